@@ -1,0 +1,40 @@
+#pragma once
+// Sound output. The engine keeps the playing state of every sound source itself (so headless
+// runs behave like real ones); a device only mirrors it to speakers.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct SoundClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<std::int16_t> samples;  // mono
+    float length() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.f; }
+};
+
+using VoiceId = std::uint32_t;
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual VoiceId play(const SoundClip& clip, float volume, bool loop) = 0;  // 0 when it cannot
+    virtual void stop(VoiceId voice) = 0;
+    virtual void setVolume(VoiceId voice, float volume) = 0;
+    // Playback speed and pitch together, 1 = as recorded: the engine drone follows the revs.
+    virtual void setPitch(VoiceId, float) {}
+    virtual void setMasterVolume(float volume) = 0;
+};
+
+// No output: headless runs, tests, machines without a sound device.
+class NullAudioDevice final : public AudioDevice {
+public:
+    VoiceId play(const SoundClip&, float, bool) override { return 0; }
+    void stop(VoiceId) override {}
+    void setVolume(VoiceId, float) override {}
+    void setMasterVolume(float) override {}
+};
+
+}  // namespace eng

@@ -1,0 +1,89 @@
+#pragma once
+// Base of every component. The engine calls the lifecycle hooks; a type overrides only those it
+// needs, and registration notices which (so a component without `update` costs nothing per frame).
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+
+namespace eng {
+
+class Object;
+class Scene;
+class Engine;
+class Gui;
+struct TypeInfo;
+
+// A contact report: the other object, and for collisions where and how hard.
+struct Contact {
+    Object* other = nullptr;
+    Vec3 point{0};
+    Vec3 normal{0};
+    float relativeSpeed = 0;
+};
+
+struct PointerEvent {
+    int pointer = 0;
+    Vec2 position{0};  // UI reference pixels
+    Vec2 delta{0};     // movement since the previous event of this pointer
+};
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *object_; }
+    Scene& scene() const;
+    Engine& engine() const;
+    const TypeInfo& type() const { return *type_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroyed_; }
+    bool started() const { return started_; }
+
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // Lifecycle, in the order the engine calls them.
+    virtual void onCreate() {}  // once, when the object is first active in the hierarchy
+    virtual void onEnable() {}  // each time it becomes active and enabled
+    virtual void onStart() {}   // once, before the first frame call, while active and enabled
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onGui(Gui&) {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    virtual void onTriggerEnter(const Contact&) {}
+    virtual void onTriggerStay(const Contact&) {}
+    virtual void onTriggerExit(const Contact&) {}
+    virtual void onCollisionEnter(const Contact&) {}
+
+    // Pointer events on the widget of this object (or a child that lets them through).
+    virtual void onPointerDown(const PointerEvent&) {}
+    virtual void onPointerUp(const PointerEvent&) {}
+    virtual void onPointerClick(const PointerEvent&) {}
+    virtual void onBeginDrag(const PointerEvent&) {}
+    virtual void onDrag(const PointerEvent&) {}
+
+private:
+    friend class Object;
+    friend class Scene;
+    Object* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,28 @@
+#include "engine/core/EngineTypes.h"
+
+#include "engine/audio/SoundSource.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/Widgets.h"
+
+namespace eng {
+
+void registerEngineTypes(TypeRegistry& t) {
+    t.add<Widget>("Widget");
+    t.add<Image>("Image");
+    t.add<Label>("Label");
+    t.add<Button>("Button");
+    t.add<EventTrigger>("EventTrigger");
+    t.add<Slider>("Slider");
+    t.add<InputField>("InputField");
+    t.add<SoundSource>("SoundSource");
+    t.add<MeshRenderer>("MeshRenderer");
+    t.add<Camera>("Camera");
+    t.add<Light>("Light");
+    t.add<LensFlare>("LensFlare");
+    t.add<ParticleSystem>("ParticleSystem");
+    t.add<Animation>("Animation");
+    t.add<Animator>("Animator");
+}
+
+}  // namespace eng

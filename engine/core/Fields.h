@@ -1,0 +1,189 @@
+#pragma once
+// How field values travel between scene files (JSON) and components. Each supported C++ type
+// has a FieldTraits specialisation; references go through a FieldReader, which the scene loader
+// provides, so paths resolve against the scene being loaded.
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+
+struct Material;
+struct AnimationClip;
+struct SoundClip;
+struct HandlerInfo;
+
+// A field value that cannot be used; the loader adds the file, object path and field name.
+struct FieldError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One scene-authored reaction to a widget event: a handler of a component, or showing or hiding
+// an object.
+struct EventBinding {
+    enum class Action { Call, Show, Hide };
+    Action action = Action::Call;
+    Object* target = nullptr;
+    Component* component = nullptr;
+    const HandlerInfo* handler = nullptr;
+};
+
+struct Event {
+    std::vector<EventBinding> bindings;                // from the scene file
+    std::vector<std::function<void()>> listeners;      // added in code
+    void invoke() const;
+};
+
+class FieldReader {
+public:
+    virtual ~FieldReader() = default;
+    virtual Object* object(const nlohmann::json& path) = 0;  // null json reads nullptr
+    virtual Material* material(const nlohmann::json& name) = 0;
+    virtual AnimationClip* animation(const nlohmann::json& name) = 0;
+    virtual const SoundClip* sound(const nlohmann::json& name) = 0;
+    virtual EventBinding binding(const nlohmann::json& j) = 0;
+};
+
+std::string describeJsonType(const nlohmann::json& j);
+nlohmann::json writeObjectRef(const Object* o);
+nlohmann::json writeAssetName(const Material* m);
+nlohmann::json writeAssetName(const AnimationClip* a);
+nlohmann::json writeAssetName(const SoundClip* s);
+
+template <class T, class = void>
+struct FieldTraits;
+
+template <>
+struct FieldTraits<int> {
+    static void read(int& v, const nlohmann::json& j, FieldReader&) {
+        if (!j.is_number_integer()) throw FieldError("expected an integer, found " + describeJsonType(j));
+        const auto n = j.get<std::int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX) throw FieldError("integer out of range");
+        v = static_cast<int>(n);
+    }
+    static nlohmann::json write(int v) { return v; }
+};
+
+template <>
+struct FieldTraits<float> {
+    static void read(float& v, const nlohmann::json& j, FieldReader&) {
+        if (!j.is_number()) throw FieldError("expected a number, found " + describeJsonType(j));
+        v = j.get<float>();
+    }
+    static nlohmann::json write(float v) { return v; }
+};
+
+template <>
+struct FieldTraits<bool> {
+    static void read(bool& v, const nlohmann::json& j, FieldReader&) {
+        if (!j.is_boolean()) throw FieldError("expected true or false, found " + describeJsonType(j));
+        v = j.get<bool>();
+    }
+    static nlohmann::json write(bool v) { return v; }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static void read(std::string& v, const nlohmann::json& j, FieldReader&) {
+        if (!j.is_string()) throw FieldError("expected a text, found " + describeJsonType(j));
+        v = j.get<std::string>();
+    }
+    static nlohmann::json write(const std::string& v) { return v; }
+};
+
+void readFloats(float* out, int minCount, int maxCount, const nlohmann::json& j);
+
+template <>
+struct FieldTraits<Vec2> {
+    static void read(Vec2& v, const nlohmann::json& j, FieldReader&) { readFloats(&v.x, 2, 2, j); }
+    static nlohmann::json write(Vec2 v) { return {v.x, v.y}; }
+};
+
+template <>
+struct FieldTraits<Vec3> {
+    static void read(Vec3& v, const nlohmann::json& j, FieldReader&) { readFloats(&v.x, 3, 3, j); }
+    static nlohmann::json write(Vec3 v) { return {v.x, v.y, v.z}; }
+};
+
+template <>
+struct FieldTraits<Color> {
+    static void read(Color& v, const nlohmann::json& j, FieldReader&) {
+        v.a = 1;
+        readFloats(&v.r, 3, 4, j);
+    }
+    static nlohmann::json write(Color v) { return {v.r, v.g, v.b, v.a}; }
+};
+
+template <>
+struct FieldTraits<Object*> {
+    static void read(Object*& v, const nlohmann::json& j, FieldReader& r) { v = r.object(j); }
+    static nlohmann::json write(const Object* v) { return writeObjectRef(v); }
+};
+
+template <class T>
+struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static void read(T*& v, const nlohmann::json& j, FieldReader& r) {
+        Object* o = r.object(j);
+        v = o ? o->get<T>() : nullptr;
+        if (o && !v) throw FieldError("object '" + o->path() + "' has no component of the field's type");
+    }
+    static nlohmann::json write(const T* v) { return v ? writeObjectRef(&v->object()) : nlohmann::json(); }
+};
+
+template <>
+struct FieldTraits<Material*> {
+    static void read(Material*& v, const nlohmann::json& j, FieldReader& r) { v = r.material(j); }
+    static nlohmann::json write(const Material* v) { return writeAssetName(v); }
+};
+
+template <>
+struct FieldTraits<AnimationClip*> {
+    static void read(AnimationClip*& v, const nlohmann::json& j, FieldReader& r) { v = r.animation(j); }
+    static nlohmann::json write(const AnimationClip* v) { return writeAssetName(v); }
+};
+
+template <>
+struct FieldTraits<const SoundClip*> {
+    static void read(const SoundClip*& v, const nlohmann::json& j, FieldReader& r) { v = r.sound(j); }
+    static nlohmann::json write(const SoundClip* v) { return writeAssetName(v); }
+};
+
+template <>
+struct FieldTraits<Event> {
+    static void read(Event& v, const nlohmann::json& j, FieldReader& r) {
+        if (!j.is_array()) throw FieldError("expected a list of bindings, found " + describeJsonType(j));
+        v.bindings.clear();
+        for (const auto& b : j) v.bindings.push_back(r.binding(b));
+    }
+    static nlohmann::json write(const Event& v) { return static_cast<int>(v.bindings.size()); }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static void read(std::vector<T>& v, const nlohmann::json& j, FieldReader& r) {
+        if (!j.is_array()) throw FieldError("expected a list, found " + describeJsonType(j));
+        v.assign(j.size(), T{});
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                FieldTraits<T>::read(v[i], j[i], r);
+            } catch (const FieldError& e) {
+                throw FieldError("item " + std::to_string(i) + ": " + e.what());
+            }
+        }
+    }
+    static nlohmann::json write(const std::vector<T>& v) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const T& x : v) a.push_back(FieldTraits<T>::write(x));
+        return a;
+    }
+};
+
+}  // namespace eng

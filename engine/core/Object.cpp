@@ -1,0 +1,160 @@
+#include "engine/core/Object.h"
+
+#include <algorithm>
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+Object::~Object() = default;
+
+void Object::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (!born_ || destroyed_) return;
+    const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    std::vector<Object*> changed;
+    setActiveInHierarchy(parentActive && active, changed);
+    if (changed.empty()) return;
+    if (active)
+        scene_->objectsActivated(changed);
+    else
+        scene_->objectsDeactivated(changed);
+}
+
+void Object::setActiveInHierarchy(bool active, std::vector<Object*>& changed) {
+    const bool now = active && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    changed.push_back(this);
+    for (Object* c : children_) c->setActiveInHierarchy(now, changed);
+}
+
+void Object::setParent(Object* parent, bool keepWorldTransform) {
+    if (parent == parent_ || parent == this) return;
+    for (Object* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    Object* old = parent_;
+    if (old)
+        old->children_.erase(std::find(old->children_.begin(), old->children_.end(), this));
+    parent_ = parent;
+    if (parent) parent->children_.push_back(this);
+    scene_->parentChanged(*this, old);
+    if (keepWorldTransform) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+    }
+    transformVersion_ += 1000003;  // the chain changed: make the sum of versions change too
+    if (!born_ || destroyed_) return;
+    std::vector<Object*> changed;
+    setActiveInHierarchy(parent ? parent->activeInHierarchy_ : true, changed);
+    if (changed.empty()) return;
+    if (activeInHierarchy_)
+        scene_->objectsActivated(changed);
+    else
+        scene_->objectsDeactivated(changed);
+}
+
+Object* Object::child(const std::string& name) const {
+    for (Object* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+Object* Object::find(const std::string& relativePath) const {
+    const Object* at = this;
+    std::size_t start = 0;
+    while (at && start <= relativePath.size()) {
+        std::size_t end = relativePath.find('/', start);
+        if (end == std::string::npos) end = relativePath.size();
+        const std::string part = relativePath.substr(start, end - start);
+        if (part == "..")
+            at = at->parent_;
+        else if (!part.empty() && part != ".")
+            at = at->child(part);
+        start = end + 1;
+    }
+    return const_cast<Object*>(at);
+}
+
+std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+
+void Object::markTransformChanged() { ++transformVersion_; }
+
+std::uint64_t Object::transformVersion() const {
+    std::uint64_t v = 0;
+    for (const Object* o = this; o; o = o->parent_) v += o->transformVersion_;
+    return v;
+}
+
+void Object::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    markTransformChanged();
+}
+
+void Object::setLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    markTransformChanged();
+}
+
+void Object::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    markTransformChanged();
+}
+
+Mat4 Object::worldMatrix() const {
+    Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.f), localScale_);
+    return parent_ ? parent_->worldMatrix() * local : local;
+}
+
+Vec3 Object::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+
+void Object::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+
+Quat Object::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Object::setRotation(Quat q) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+Vec3 Object::transformPoint(Vec3 local) const { return Vec3(worldMatrix() * Vec4(local, 1.f)); }
+
+Vec3 Object::inverseTransformPoint(Vec3 world) const {
+    return Vec3(glm::inverse(worldMatrix()) * Vec4(world, 1.f));
+}
+
+void Object::translate(Vec3 delta, Space space) {
+    setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Object::rotate(Vec3 axis, float degrees, Space space) {
+    const Quat r = angleAxis(degrees, axis);
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * r);
+    else
+        setRotation(r * rotation());
+}
+
+void Object::lookAt(Vec3 target, Vec3 worldUp) { setRotation(lookRotation(target - position(), worldUp)); }
+
+Component* Object::get(const TypeInfo& type) const {
+    for (const auto& c : components_)
+        if (c->type_ == &type && !c->destroyed_) return c.get();
+    return nullptr;
+}
+
+Component& Object::add(const TypeInfo& type) {
+    components_.push_back(type.create());
+    Component& c = *components_.back();
+    c.object_ = this;
+    c.type_ = &type;
+    scene_->componentAdded(c);
+    return c;
+}
+
+}  // namespace eng

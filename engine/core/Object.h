@@ -1,0 +1,121 @@
+#pragma once
+// Scene objects: a name, a tag, an active flag, a place in the hierarchy, a transform and
+// components. Objects are made and owned by their Scene.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Scene;
+
+enum class Space { Self, World };
+
+class Object {
+public:
+    Object(Scene& scene, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    Scene& scene() const { return *scene_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(const std::string& tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+    bool destroyed() const { return destroyed_; }
+
+    Object* parent() const { return parent_; }
+    const std::vector<Object*>& children() const { return children_; }
+    void setParent(Object* parent, bool keepWorldTransform = true);
+    // A child by relative path ("Lights/SinyalSol"); also finds inactive objects.
+    Object* find(const std::string& relativePath) const;
+    Object* child(const std::string& name) const;
+    std::string path() const;
+
+    // Transform. Local values are relative to the parent; the rest are in world space.
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p);
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(Quat q);
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s);
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(quatFromEuler(degrees)); }
+
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    Quat rotation() const;
+    void setRotation(Quat q);
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(Vec3 degrees) { setRotation(quatFromEuler(degrees)); }
+    Mat4 worldMatrix() const;
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+
+    void translate(Vec3 delta, Space space = Space::Self);
+    void rotate(Vec3 axis, float degrees, Space space = Space::Self);
+    void lookAt(Vec3 target, Vec3 worldUp = kUp);
+    // Bumped on every change of this transform or a parent's; lets physics skip unmoved bodies.
+    std::uint64_t transformVersion() const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T>
+    T* get() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getInChildren() const {
+        if (T* t = get<T>()) return t;
+        for (Object* c : children_)
+            if (T* t = c->getInChildren<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getInParent() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (T* t = o->get<T>()) return t;
+        return nullptr;
+    }
+    Component* get(const TypeInfo& type) const;
+    // Adds a component of a registered type; its creation call follows the object's activation.
+    Component& add(const TypeInfo& type);
+    template <class T>
+    T& add();
+
+private:
+    friend class Scene;
+    void markTransformChanged();
+    void setActiveInHierarchy(bool active, std::vector<Object*>& changed);
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool born_ = false;  // became part of the live scene: activation callbacks may run
+    bool destroyed_ = false;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+    std::uint64_t transformVersion_ = 1;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace eng
+

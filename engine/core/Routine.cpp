@@ -1,0 +1,87 @@
+#include "engine/core/Routine.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+void Routine::promise_type::unhandled_exception() {
+    Log::diagnostic("a routine threw an exception and was ended");
+}
+
+Scheduler::~Scheduler() {
+    for (Entry& e : entries_)
+        if (e.handle) e.handle.destroy();
+}
+
+RoutineId Scheduler::start(Component* owner, Routine routine, double now) {
+    const RoutineId id = nextId_++;
+    entries_.push_back(Entry{routine.release(), owner, id, now, 0, false});
+    return step(entries_.size() - 1, now) ? id : 0;
+}
+
+bool Scheduler::step(std::size_t i, double now) {
+    running_.push_back(entries_[i].id);
+    entries_[i].handle.resume();  // may start routines and so grow entries_: no references across it
+    running_.pop_back();
+    Entry& e = entries_[i];
+    if (e.stopped || e.handle.done()) {
+        e.handle.destroy();
+        e.handle = nullptr;
+        e.stopped = true;
+        needsCompact_ = true;
+        return false;
+    }
+    e.waitStart = now;
+    e.waitSeconds = e.handle.promise().waitSeconds;
+    return true;
+}
+
+void Scheduler::stopEntry(Entry& e) {
+    if (e.stopped) return;
+    e.stopped = true;
+    needsCompact_ = true;
+    // A routine that is running (it stopped itself, or started the one that stops it) is
+    // destroyed once it suspends, never while its code is on the stack.
+    if (std::find(running_.begin(), running_.end(), e.id) == running_.end()) {
+        e.handle.destroy();
+        e.handle = nullptr;
+    }
+}
+
+void Scheduler::stop(RoutineId id) {
+    for (Entry& e : entries_)
+        if (e.id == id) return stopEntry(e);
+}
+
+void Scheduler::stopAll(const Component* owner) {
+    for (Entry& e : entries_)
+        if (e.owner == owner) stopEntry(e);
+}
+
+void Scheduler::resume(double now) {
+    // Routines started during this pass already ran up to their first wait.
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry& e = entries_[i];
+        if (e.stopped) continue;
+        // The small slack absorbs the rounding of summed frame times (9 frames of 1/60 s = 0.15 s).
+        if (now - e.waitStart + 1e-6 >= e.waitSeconds) step(i, now);
+    }
+    compact();
+}
+
+void Scheduler::compact() {
+    if (!needsCompact_ || !running_.empty()) return;
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.stopped; }),
+                   entries_.end());
+    needsCompact_ = false;
+}
+
+std::size_t Scheduler::count() const {
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
+}
+
+}  // namespace eng

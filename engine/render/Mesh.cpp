@@ -1,0 +1,44 @@
+#include "engine/render/Mesh.h"
+
+#include <stdexcept>
+
+namespace eng {
+
+void MeshData::computeBounds() {
+    if (vertices.empty()) {
+        boundsMin = boundsMax = Vec3(0);
+        return;
+    }
+    boundsMin = boundsMax = vertices[0].position;
+    for (const Vertex& v : vertices) {
+        boundsMin = glm::min(boundsMin, v.position);
+        boundsMax = glm::max(boundsMax, v.position);
+    }
+}
+
+MeshId MeshLibrary::add(const std::string& name, MeshData mesh) {
+    mesh.computeBounds();
+    if (auto it = byName_.find(name); it != byName_.end()) {
+        meshes_[it->second] = std::move(mesh);
+        return it->second;
+    }
+    const auto id = static_cast<MeshId>(meshes_.size());
+    meshes_.push_back(std::move(mesh));
+    names_.push_back(name);
+    byName_.emplace(name, id);
+    return id;
+}
+
+MeshId MeshLibrary::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? kNoMesh : it->second;
+}
+
+const MeshData& MeshLibrary::get(MeshId id) const {
+    if (id >= meshes_.size()) throw std::out_of_range("mesh id");
+    return meshes_[id];
+}
+
+const std::string& MeshLibrary::name(MeshId id) const { return names_.at(id); }
+
+}  // namespace eng

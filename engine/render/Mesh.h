@@ -1,0 +1,47 @@
+#pragma once
+// CPU-side mesh data. Meshes are generated in code and registered by name; the renderer
+// uploads them on first use. Vertex colours multiply the material colour, so one mesh can
+// carry several painted parts while a material tints the whole (car paint, glass).
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+    Color color;
+};
+
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;  // triangles, counter-clockwise front faces
+    Vec3 boundsMin{0}, boundsMax{0};
+    void computeBounds();
+};
+
+using MeshId = std::uint32_t;
+inline constexpr MeshId kNoMesh = 0;
+
+// Owns every mesh of the application; ids stay valid until the application ends, so scenes can
+// be reloaded without regenerating geometry.
+class MeshLibrary {
+public:
+    MeshId add(const std::string& name, MeshData mesh);  // replaces a mesh of the same name
+    MeshId find(const std::string& name) const;          // kNoMesh when unknown
+    const MeshData& get(MeshId id) const;
+    const std::string& name(MeshId id) const;
+    std::size_t size() const { return meshes_.size(); }
+
+private:
+    std::vector<MeshData> meshes_{MeshData{}};
+    std::vector<std::string> names_{""};
+    std::unordered_map<std::string, MeshId> byName_;
+};
+
+}  // namespace eng

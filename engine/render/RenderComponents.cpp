@@ -1,0 +1,262 @@
+#include "engine/render/RenderComponents.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Widgets.h"
+
+namespace eng {
+
+void MeshRenderer::bind(Binder<MeshRenderer>& b) {
+    b.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material).field("color", &MeshRenderer::color);
+}
+
+MeshId MeshRenderer::meshId() const {
+    if (cached_ == kNoMesh) cached_ = engine().meshes().find(mesh);
+    return cached_;
+}
+
+void Camera::bind(Binder<Camera>& b) {
+    b.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearPlane", &Camera::nearPlane)
+        .field("farPlane", &Camera::farPlane)
+        .field("depth", &Camera::depth)
+        .field("inset", &Camera::inset)
+        .field("viewportPosition", &Camera::viewportPosition)
+        .field("viewportSize", &Camera::viewportSize);
+}
+
+void Light::bind(Binder<Light>& b) {
+    b.field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range)
+        .field("spot", &Light::spot)
+        .field("spotAngle", &Light::spotAngle);
+}
+
+void LensFlare::bind(Binder<LensFlare>& b) {
+    b.field("color", &LensFlare::color).field("brightness", &LensFlare::brightness);
+}
+
+void ParticleSystem::bind(Binder<ParticleSystem>& b) {
+    b.field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("rate", &ParticleSystem::rate)
+        .field("lifetime", &ParticleSystem::lifetime)
+        .field("velocity", &ParticleSystem::velocity)
+        .field("area", &ParticleSystem::area)
+        .field("size", &ParticleSystem::size)
+        .field("color", &ParticleSystem::color)
+        .field("streak", &ParticleSystem::streak)
+        .field("maxParticles", &ParticleSystem::maxParticles)
+        .handler("Play", &ParticleSystem::Play)
+        .handler("Stop", &ParticleSystem::Stop);
+}
+
+void ParticleSystem::onEnable() {
+    if (playOnAwake) play();
+}
+
+void ParticleSystem::update() {
+    const float dt = engine().time().deltaTime();
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.position += p.velocity * dt;
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [this](const Particle& p) { return p.age >= lifetime; }),
+                     particles_.end());
+    if (!playing_) return;
+    pending_ += rate * dt;
+    Random& rnd = engine().random();
+    while (pending_ >= 1 && int(particles_.size()) < maxParticles) {
+        pending_ -= 1;
+        const Vec3 local(rnd.range(-area.x, area.x), rnd.range(-area.y, area.y), rnd.range(-area.z, area.z));
+        particles_.push_back({object().transformPoint(local), velocity, rnd.range(0.f, lifetime * 0.2f)});
+    }
+    if (pending_ >= 1) pending_ = 0;
+}
+
+void ParticleSystem::emit(std::vector<ParticleItem>& out) const {
+    for (const Particle& p : particles_) out.push_back({p.position, size, color, streak});
+}
+
+void Animation::bind(Binder<Animation>& b) {
+    b.field("clip", &Animation::clip)
+        .field("clips", &Animation::clips)
+        .field("playAutomatically", &Animation::playAutomatically)
+        .handler("Play", &Animation::Play);
+}
+
+void Animation::onStart() {
+    if (playAutomatically && !current_) play();
+}
+
+void Animation::play() {
+    if (!clip) return;
+    current_ = clip;
+    time_ = 0;
+    apply(0);
+}
+
+bool Animation::play(const std::string& name) {
+    for (AnimationClip* c : clips)
+        if (c && c->name == name) {
+            current_ = c;
+            time_ = 0;
+            apply(0);
+            return true;
+        }
+    if (clip && clip->name == name) {
+        play();
+        return true;
+    }
+    Log::diagnostic(object().path() + ": Animation has no clip '" + name + "'");
+    return false;
+}
+
+void Animation::update() {
+    if (!current_) return;
+    time_ += engine().time().deltaTime();
+    if (time_ >= current_->length) {
+        if (current_->loop && current_->length > 0) {
+            time_ = std::fmod(time_, current_->length);
+        } else {
+            apply(current_->length);
+            current_ = nullptr;
+            return;
+        }
+    }
+    apply(time_);
+}
+
+void Animation::apply(float t) {
+    using P = AnimationTrack::Property;
+    for (const AnimationTrack& track : current_->tracks) {
+        Object* target = track.path.empty() ? &object() : object().find(track.path);
+        if (!target) continue;
+        const Vec4 v = track.sample(t);
+        switch (track.property) {
+            case P::Position: target->setLocalPosition(Vec3(v)); break;
+            case P::Rotation: target->setLocalEulerAngles(Vec3(v)); break;
+            case P::Scale: target->setLocalScale(Vec3(v)); break;
+            case P::Active: target->setActive(v.x != 0); break;
+            case P::WidgetPosition:
+                if (Widget* w = target->get<Widget>()) w->position = Vec2(v);
+                break;
+            case P::Color:
+                if (Image* img = target->get<Image>()) img->color = {v.x, v.y, v.z, v.w};
+                if (Label* l = target->get<Label>()) l->color = {v.x, v.y, v.z, v.w};
+                break;
+        }
+    }
+}
+
+void Animator::bind(Binder<Animator>& b) {
+    b.field("avatar", &Animator::avatar)
+        .field("applyRootMotion", &Animator::applyRootMotion)
+        .field("states", &Animator::states)
+        .field("defaultState", &Animator::defaultState);
+}
+
+void Animator::onStart() {
+    if (!defaultState.empty() && state_.empty()) play(defaultState);
+}
+
+float Animator::getFloat(const std::string& name) const {
+    auto it = params_.find(name);
+    return it == params_.end() ? 0.f : it->second;
+}
+
+bool Animator::play(const std::string& next) {
+    if (std::find(states.begin(), states.end(), next) == states.end()) {
+        Log::diagnostic(object().path() + ": Animator has no state '" + next + "'");
+        return false;
+    }
+    const std::string previous = state_;
+    state_ = next;
+    for (const auto& c : object().components())
+        if (auto* sb = dynamic_cast<StateBehaviour*>(c.get()); sb && c->isActiveAndEnabled()) {
+            if (!previous.empty()) sb->onStateExit(previous);
+            sb->onStateEnter(next);
+        }
+    return true;
+}
+
+namespace {
+
+const Camera* mainCamera(Scene& scene) {
+    const Camera* best = nullptr;
+    for (const Camera* c : scene.findComponents<Camera>())
+        if (c->isActiveAndEnabled() && !c->inset && (!best || c->depth > best->depth)) best = c;
+    return best;
+}
+
+CameraView viewOf(const Camera& c) {
+    CameraView v;
+    v.position = c.object().position();
+    v.rotation = c.object().rotation();
+    v.fieldOfView = c.fieldOfView;
+    v.nearPlane = c.nearPlane;
+    v.farPlane = c.farPlane;
+    v.viewport = Vec4(c.viewportPosition, c.viewportSize);
+    return v;
+}
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void gatherObject(Engine& engine, const Object& o, RenderFrame& frame) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& comp : o.components()) {
+        if (!comp->enabled()) continue;
+        if (auto* mr = dynamic_cast<const MeshRenderer*>(comp.get())) {
+            const MeshId id = mr->meshId();
+            if (id == kNoMesh) continue;
+            DrawItem d;
+            d.mesh = id;
+            d.model = o.worldMatrix();
+            d.color = mr->material ? times(mr->material->color, mr->color) : mr->color;
+            if (mr->material) {
+                d.emission = mr->material->emission;
+                d.texture = mr->material->texture;
+            }
+            frame.draws.push_back(std::move(d));
+        } else if (auto* l = dynamic_cast<const Light*>(comp.get())) {
+            frame.lights.push_back({l->spot ? LightKind::Spot : LightKind::Point, o.position(), o.forward(), l->color,
+                                    l->intensity, l->range, l->spotAngle});
+        } else if (auto* p = dynamic_cast<const ParticleSystem*>(comp.get())) {
+            p->emit(frame.particles);
+        } else if (auto* c = dynamic_cast<const Camera*>(comp.get()); c && c->inset) {
+            frame.extraViews.push_back(viewOf(*c));
+        }
+    }
+    for (const Object* c : o.children()) gatherObject(engine, *c, frame);
+}
+
+}  // namespace
+
+void buildRenderFrame(Engine& engine, Scene& scene, RenderFrame& frame) {
+    frame.clear();
+    if (const Camera* cam = mainCamera(scene)) frame.camera = viewOf(*cam);
+    const RenderSettings& rs = scene.render();
+    Environment& env = frame.environment;
+    env.skyTop = rs.skyTop;
+    env.skyHorizon = rs.skyHorizon;
+    env.skyExposure = rs.sky && rs.sky->floats.count("_Exposure") ? rs.sky->getFloat("_Exposure") : 1.f;
+    env.ambient = rs.ambient;
+    env.sunDirection = rs.sunDirection;
+    env.sunColor = rs.sunColor;
+    env.sunIntensity = rs.sunIntensity;
+    env.fog = rs.fog;
+    env.fogColor = rs.fogColor;
+    env.fogDensity = rs.fogDensity;
+    for (const Object* r : scene.roots()) gatherObject(engine, *r, frame);
+    engine.ui().buildItems(scene, frame.ui);
+    auto& gui = engine.ui().gui().items();
+    frame.ui.insert(frame.ui.end(), gui.begin(), gui.end());
+}
+
+}  // namespace eng

@@ -1,0 +1,126 @@
+#pragma once
+// A loaded scene: its objects, the per-frame lists of their components and its routines.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/scene/Assets.h"
+
+namespace eng {
+
+class Engine;
+class TypeRegistry;
+
+// The scene's look: sky, ambient light and fog.
+struct RenderSettings {
+    Material* sky = nullptr;  // its "_Exposure" float scales the sky's brightness
+    Color skyTop{0.35f, 0.55f, 0.85f, 1};
+    Color skyHorizon{0.75f, 0.85f, 0.95f, 1};
+    Color ambient{0.45f, 0.45f, 0.5f, 1};
+    Vec3 sunDirection{-0.4f, -1.f, -0.3f};
+    Color sunColor{1, 0.96f, 0.9f, 1};
+    float sunIntensity = 1;
+    bool fog = false;
+    Color fogColor{0.6f, 0.65f, 0.7f, 1};
+    float fogDensity = 0.01f;
+};
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    const TypeRegistry& types() const;
+    const std::string& name() const { return name_; }
+    RenderSettings& render() { return render_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // An object that takes part at once when the scene is live.
+    Object& createObject(const std::string& name, Object* parent = nullptr);
+    // An object that stays inert (no callbacks) until bringToLife is called on its root; the
+    // loader builds whole trees this way so that references resolve before anything runs.
+    Object& createInertObject(const std::string& name, Object* parent);
+    void bringToLife(Object& root);
+    // Removes the object and its children at the end of the frame.
+    void destroy(Object& object);
+
+    const std::vector<Object*>& roots() const { return roots_; }
+    // By path from a root ("Cars/test/PoliceCar1"); also finds inactive objects.
+    Object* find(const std::string& path) const;
+    Object* findWithTag(const std::string& tag) const;  // active objects only
+    std::vector<Object*> findAllWithTag(const std::string& tag) const;
+    // Components in scene order (depth first), including those on inactive objects.
+    template <class T>
+    T* findComponent() const {
+        T* found = nullptr;
+        visit([&](Object& o) {
+            if (!found) found = o.get<T>();
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> findComponents() const {
+        std::vector<T*> all;
+        visit([&](Object& o) {
+            for (const auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get())) all.push_back(t);
+        });
+        return all;
+    }
+    Component* findComponent(const TypeInfo& type) const;
+    template <class F>
+    void visit(F&& f) const {
+        for (Object* r : roots_) visitFrom(*r, f);
+    }
+
+    // Engine side: bring a loaded scene to life, and the frame phases.
+    void goLive();
+    bool live() const { return live_; }
+    void runPendingStarts();
+    void fixedUpdate();
+    void update();
+    void lateUpdate();
+    void gui(Gui& gui);
+    void endOfFrame();
+    void shutdown();
+
+    // Object and Component call these when activation changes.
+    void objectsActivated(const std::vector<Object*>& objects);
+    void objectsDeactivated(const std::vector<Object*>& objects);
+    void componentEnabled(Component& c);
+    void componentDisabled(Component& c);
+    void componentAdded(Component& c);
+    void parentChanged(Object& object, Object* oldParent);
+
+private:
+    template <class F>
+    static void visitFrom(Object& o, F&& f) {
+        f(o);
+        for (Object* c : o.children()) visitFrom(*c, f);
+    }
+    void createComponent(Component& c);
+    void enableComponent(Component& c);
+    void queueStart(Component& c);
+    template <class Fn>
+    void callEach(std::vector<Component*>& list, Fn fn);
+    void destroyNow(Object& object);
+
+    Engine* engine_;
+    std::string name_;
+    RenderSettings render_;
+    Scheduler scheduler_;
+    bool live_ = false;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Object*> roots_;
+    std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_, guiDrawers_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Object*> pendingDestroy_;
+};
+
+}  // namespace eng

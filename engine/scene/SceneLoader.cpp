@@ -1,0 +1,385 @@
+#include "engine/scene/SceneLoader.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+std::string sceneFilePath(const Engine& engine, const std::string& sceneName) {
+    return engine.contentDir() + "/scenes/" + sceneName + ".json";
+}
+
+namespace {
+
+std::optional<json> readJsonFile(const std::string& path, std::vector<std::string>& errors) {
+    std::ifstream in(path);
+    if (!in) {
+        errors.push_back(path + ": cannot be read");
+        return std::nullopt;
+    }
+    try {
+        return json::parse(in);
+    } catch (const json::parse_error& e) {
+        errors.push_back(path + ": not valid JSON: " + e.what());
+        return std::nullopt;
+    }
+}
+
+// Names a scene name or prefab name may have: no path separators or dots, so a name can never
+// reach outside the content folder.
+bool safeName(const std::string& name) {
+    if (name.empty() || name.size() > 128) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ')) return false;
+    return true;
+}
+
+const char* const kObjectKeys[] = {"name", "tag",  "active",   "position", "rotation",
+                                   "scale", "components", "children", "prefab", "override"};
+
+bool knownObjectKey(const std::string& k) {
+    for (const char* n : kObjectKeys)
+        if (k == n) return true;
+    return false;
+}
+
+// Merges an instance's component list into a prefab's: same type merges fields, others append.
+void mergeComponents(json& into, const json& from) {
+    for (const auto& c : from) {
+        const std::string type = c.value("type", "");
+        bool merged = false;
+        for (auto& existing : into)
+            if (existing.value("type", "") == type) {
+                for (const auto& [k, v] : c.items()) existing[k] = v;
+                merged = true;
+                break;
+            }
+        if (!merged) into.push_back(c);
+    }
+}
+
+void mergeNode(json& into, const json& from) {
+    for (const auto& [k, v] : from.items()) {
+        if (k == "components")
+            mergeComponents(into["components"], v);
+        else if (k == "children")
+            for (const auto& c : v) into["children"].push_back(c);
+        else if (k != "prefab" && k != "override")
+            into[k] = v;
+    }
+}
+
+json* findChildNode(json& node, const std::string& path) {
+    json* at = &node;
+    std::stringstream parts(path);
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+        json* next = nullptr;
+        if (at->contains("children"))
+            for (auto& c : (*at)["children"])
+                if (c.value("name", "") == part) {
+                    next = &c;
+                    break;
+                }
+        if (!next) return nullptr;
+        at = next;
+    }
+    return at;
+}
+
+}  // namespace
+
+struct SceneLoader::Context : FieldReader {
+    Engine& engine;
+    Scene& scene;
+    std::string file;
+    std::vector<std::string>& errors;
+    struct Pending {
+        Component* component;
+        const json* node;
+        std::string objectPath;
+    };
+    std::vector<Pending> pending;
+    Object* owner = nullptr;  // the object whose field is being read, for relative paths
+
+    Context(Engine& e, Scene& s, std::string f, std::vector<std::string>& errs)
+        : engine(e), scene(s), file(std::move(f)), errors(errs) {}
+
+    Object* object(const json& j) override {
+        if (j.is_null()) return nullptr;
+        if (!j.is_string()) throw FieldError("expected an object path, found " + describeJsonType(j));
+        const std::string path = j.get<std::string>();
+        const bool relative = path == "." || path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0;
+        Object* o = relative ? owner->find(path) : scene.find(path);
+        if (!o) throw FieldError("no object at path '" + path + "'");
+        return o;
+    }
+    Material* material(const json& j) override {
+        if (j.is_null()) return nullptr;
+        if (!j.is_string()) throw FieldError("expected a material name, found " + describeJsonType(j));
+        Material* m = engine.assets().material(j.get<std::string>());
+        if (!m) throw FieldError("unknown material '" + j.get<std::string>() + "'");
+        return m;
+    }
+    AnimationClip* animation(const json& j) override {
+        if (j.is_null()) return nullptr;
+        if (!j.is_string()) throw FieldError("expected an animation name, found " + describeJsonType(j));
+        AnimationClip* a = engine.assets().animation(j.get<std::string>());
+        if (!a) throw FieldError("unknown animation '" + j.get<std::string>() + "'");
+        return a;
+    }
+    const SoundClip* sound(const json& j) override {
+        if (j.is_null()) return nullptr;
+        if (!j.is_string()) throw FieldError("expected a sound name, found " + describeJsonType(j));
+        const SoundClip* s = engine.sound(j.get<std::string>());
+        if (!s) throw FieldError("unknown sound '" + j.get<std::string>() + "'");
+        return s;
+    }
+    EventBinding binding(const json& j) override {
+        if (!j.is_object() || !j.contains("target") || !j.contains("call") || !j["call"].is_string())
+            throw FieldError("a binding is {\"target\": PATH, \"call\": \"Type.Handler\" | \"show\" | \"hide\"}");
+        EventBinding b;
+        b.target = object(j["target"]);
+        if (!b.target) throw FieldError("a binding needs a target");
+        const std::string call = j["call"].get<std::string>();
+        if (call == "show" || call == "hide") {
+            b.action = call == "show" ? EventBinding::Action::Show : EventBinding::Action::Hide;
+            return b;
+        }
+        const auto dot = call.find('.');
+        const TypeInfo* type = dot == std::string::npos ? nullptr : scene.types().find(call.substr(0, dot));
+        if (!type) throw FieldError("binding '" + call + "': unknown component type");
+        b.handler = type->handler(call.substr(dot + 1));
+        if (!b.handler) throw FieldError("binding '" + call + "': " + type->name + " has no such handler");
+        b.component = b.target->get(*type);
+        if (!b.component) throw FieldError("binding '" + call + "': no " + type->name + " on '" + b.target->path() + "'");
+        return b;
+    }
+};
+
+std::optional<json> SceneLoader::read(const std::string& sceneName, std::vector<std::string>& errors) {
+    if (!safeName(sceneName)) {
+        errors.push_back("scene name '" + sceneName + "' is not a plain name");
+        return std::nullopt;
+    }
+    return readJsonFile(sceneFilePath(engine_, sceneName), errors);
+}
+
+const json* SceneLoader::prefab(const std::string& name, std::vector<std::string>& errors) {
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) return &it->second;
+    if (!safeName(name)) {
+        errors.push_back("prefab name '" + name + "' is not a plain name");
+        return nullptr;
+    }
+    auto doc = readJsonFile(engine_.contentDir() + "/prefabs/" + name + ".json", errors);
+    if (!doc) return nullptr;
+    return &(prefabs_[name] = std::move(*doc));
+}
+
+json SceneLoader::expand(const json& node, const std::string& file, int depth, std::vector<std::string>& errors) {
+    if (!node.is_object()) {
+        errors.push_back(file + ": an object entry must be a JSON object");
+        return json::object();
+    }
+    json out;
+    if (node.contains("prefab")) {
+        const std::string name = node["prefab"].is_string() ? node["prefab"].get<std::string>() : "";
+        const json* p = depth < 16 ? prefab(name, errors) : nullptr;
+        if (depth >= 16) errors.push_back(file + ": prefab '" + name + "' nests too deep (a prefab that contains itself?)");
+        if (!p) return json::object();
+        out = expand(*p, "prefabs/" + name + ".json", depth + 1, errors);
+        mergeNode(out, node);
+        for (const auto& [path, partial] : node.value("override", json::object()).items()) {
+            json* target = findChildNode(out, path);
+            if (!target)
+                errors.push_back(file + ": " + node.value("name", name) + ": override: prefab '" + name +
+                                 "' has no child '" + path + "'");
+            else
+                mergeNode(*target, expand(partial, file, depth + 1, errors));
+        }
+    } else {
+        out = node;
+        if (out.contains("children")) {
+            json kids = json::array();
+            for (const auto& c : out["children"]) kids.push_back(expand(c, file, depth, errors));
+            out["children"] = std::move(kids);
+        }
+    }
+    if (!out.contains("name") && depth == 0 && !node.contains("prefab")) out["name"] = "Object";
+    return out;
+}
+
+namespace {
+std::string joinPath(Object* parent, const std::string& name) { return parent ? parent->path() + "/" + name : name; }
+}  // namespace
+
+Object* SceneLoader::createTree(Context& ctx, const json& node, Object* parent) {
+    const std::string name = node.value("name", "Object");
+    const std::string path = joinPath(parent, name);
+    auto fail = [&](const std::string& field, const std::string& msg) {
+        ctx.errors.push_back(ctx.file + ": " + path + ": " + field + ": " + msg);
+    };
+    for (const auto& [k, v] : node.items())
+        if (!knownObjectKey(k)) fail(k, "unknown object key");
+    Object& o = ctx.scene.createInertObject(name, parent);
+    try {
+        if (node.contains("tag")) o.setTag(node["tag"].get<std::string>());
+        if (node.contains("active")) o.setActive(node["active"].get<bool>());
+    } catch (const json::exception& e) {
+        fail("tag/active", e.what());
+    }
+    struct NoRefs : FieldReader {
+        Object* object(const json&) override { return nullptr; }
+        Material* material(const json&) override { return nullptr; }
+        AnimationClip* animation(const json&) override { return nullptr; }
+        const SoundClip* sound(const json&) override { return nullptr; }
+        EventBinding binding(const json&) override { return {}; }
+    } noRefs;
+    try {
+        Vec3 v;
+        if (node.contains("position")) {
+            FieldTraits<Vec3>::read(v, node["position"], noRefs);
+            o.setLocalPosition(v);
+        }
+        if (node.contains("rotation")) {
+            FieldTraits<Vec3>::read(v, node["rotation"], noRefs);
+            o.setLocalEulerAngles(v);
+        }
+        if (node.contains("scale")) {
+            FieldTraits<Vec3>::read(v, node["scale"], noRefs);
+            o.setLocalScale(v);
+        }
+    } catch (const FieldError& e) {
+        fail("transform", e.what());
+    }
+    if (node.contains("components")) {
+        for (const auto& c : node["components"]) {
+            const std::string type = c.is_object() ? c.value("type", "") : "";
+            const TypeInfo* info = ctx.scene.types().find(type);
+            if (!info) {
+                fail("components", "unknown component type '" + type + "'");
+                continue;
+            }
+            Component& comp = o.add(*info);
+            ctx.pending.push_back({&comp, &c, path});
+        }
+    }
+    if (node.contains("children"))
+        for (const auto& c : node["children"]) createTree(ctx, c, &o);
+    return &o;
+}
+
+void SceneLoader::setFields(Context& ctx) {
+    for (const auto& p : ctx.pending) {
+        const TypeInfo& type = p.component->type();
+        ctx.owner = &p.component->object();
+        for (const auto& [key, value] : p.node->items()) {
+            if (key == "type") continue;
+            const std::string where = ctx.file + ": " + p.objectPath + ": " + type.name + "." + key + ": ";
+            if (key == "enabled") {
+                if (value.is_boolean())
+                    p.component->setEnabled(value.get<bool>());
+                else
+                    ctx.errors.push_back(where + "expected true or false");
+                continue;
+            }
+            const FieldInfo* field = type.field(key);
+            if (!field) {
+                ctx.errors.push_back(where + "unknown field");
+                continue;
+            }
+            try {
+                field->read(*p.component, value, ctx);
+            } catch (const FieldError& e) {
+                ctx.errors.push_back(where + e.what());
+            } catch (const json::exception& e) {
+                ctx.errors.push_back(where + e.what());
+            }
+        }
+    }
+}
+
+namespace {
+void readRenderSettings(Engine& engine, RenderSettings& r, const json& j, const std::string& file,
+                        std::vector<std::string>& errors) {
+    struct Reader : FieldReader {
+        Engine& e;
+        explicit Reader(Engine& en) : e(en) {}
+        Object* object(const json&) override { throw FieldError("no objects here"); }
+        Material* material(const json& n) override {
+            Material* m = n.is_string() ? e.assets().material(n.get<std::string>()) : nullptr;
+            if (!m) throw FieldError("unknown material " + n.dump());
+            return m;
+        }
+        AnimationClip* animation(const json&) override { throw FieldError("no animations here"); }
+        const SoundClip* sound(const json&) override { throw FieldError("no sounds here"); }
+        EventBinding binding(const json&) override { throw FieldError("no bindings here"); }
+    } reader(engine);
+    for (const auto& [k, v] : j.items()) {
+        try {
+            if (k == "sky") FieldTraits<Material*>::read(r.sky, v, reader);
+            else if (k == "skyTop") FieldTraits<Color>::read(r.skyTop, v, reader);
+            else if (k == "skyHorizon") FieldTraits<Color>::read(r.skyHorizon, v, reader);
+            else if (k == "ambient") FieldTraits<Color>::read(r.ambient, v, reader);
+            else if (k == "sunDirection") FieldTraits<Vec3>::read(r.sunDirection, v, reader);
+            else if (k == "sunColor") FieldTraits<Color>::read(r.sunColor, v, reader);
+            else if (k == "sunIntensity") FieldTraits<float>::read(r.sunIntensity, v, reader);
+            else if (k == "fog") FieldTraits<bool>::read(r.fog, v, reader);
+            else if (k == "fogColor") FieldTraits<Color>::read(r.fogColor, v, reader);
+            else if (k == "fogDensity") FieldTraits<float>::read(r.fogDensity, v, reader);
+            else throw FieldError("unknown render setting");
+        } catch (const FieldError& e) {
+            errors.push_back(file + ": render." + k + ": " + e.what());
+        }
+    }
+}
+}  // namespace
+
+std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, const json& doc,
+                                          std::vector<std::string>& errors) {
+    const std::string file = "scenes/" + sceneName + ".json";
+    const std::size_t before = errors.size();
+    auto scene = std::make_unique<Scene>(engine_, sceneName);
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        errors.push_back(file + ": expected {\"objects\": [...]}");
+        return nullptr;
+    }
+    for (const auto& [k, v] : doc.items())
+        if (k != "objects" && k != "render") errors.push_back(file + ": unknown top-level key '" + k + "'");
+    if (doc.contains("render")) readRenderSettings(engine_, scene->render(), doc["render"], file, errors);
+    Context ctx(engine_, *scene, file, errors);
+    for (const auto& node : doc["objects"]) {
+        const json expanded = expand(node, file, 0, errors);
+        createTree(ctx, expanded, nullptr);
+    }
+    setFields(ctx);
+    if (errors.size() != before) return nullptr;
+    return scene;
+}
+
+Object* SceneLoader::instantiate(Scene& scene, const std::string& prefabName, Object* parent,
+                                 std::vector<std::string>& errors) {
+    const std::size_t before = errors.size();
+    const std::string file = "prefabs/" + prefabName + ".json";
+    const json node = expand(json{{"prefab", prefabName}}, file, 0, errors);
+    if (errors.size() != before) return nullptr;
+    Context ctx(engine_, scene, file, errors);
+    Object* root = createTree(ctx, node, parent);
+    setFields(ctx);
+    if (errors.size() != before) {
+        scene.destroy(*root);  // never went live: nothing runs
+        return nullptr;
+    }
+    scene.bringToLife(*root);
+    return root;
+}
+
+}  // namespace eng

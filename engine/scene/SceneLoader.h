@@ -1,0 +1,59 @@
+#pragma once
+// Scene files: content/scenes/NAME.json, with prefabs in content/prefabs/NAME.json.
+//
+// {
+//   "render": {"sky": "Sky", "ambient": [0.4, 0.4, 0.45], "fog": true, "fogColor": [...], "fogDensity": 0.01},
+//   "objects": [
+//     {"name": "Canvas", "tag": "Untagged", "active": true, "position": [0, 0, 0], "rotation": [0, 90, 0],
+//      "scale": [1, 1, 1],
+//      "components": [{"type": "Button", "onClick": [{"target": "Game", "call": "Genel.Pause"}]}],
+//      "children": [...]},
+//     {"prefab": "BotCar", "name": "BotAraba1", "position": [...],
+//      "components": [{"type": "Waypoints", "speed": 8}],           (merged into the prefab's own)
+//      "override": {"Body/Glass": {"active": false}}}              (merged into a prefab child)
+//   ]
+// }
+//
+// Object references are paths from a root ("Canvas/Pause"), or relative to the component's object
+// when they start with "./" or "../". Bindings call "Type.Handler" on the target, or "show"/"hide"
+// it. Anything unknown or unresolved is an error naming the file, the object path and the field.
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+class Engine;
+class Scene;
+class Object;
+
+class SceneLoader {
+public:
+    explicit SceneLoader(Engine& engine) : engine_(engine) {}
+
+    std::optional<nlohmann::json> read(const std::string& sceneName, std::vector<std::string>& errors);
+    // A scene with every object inert; nullptr (and errors) if anything in the file is wrong.
+    std::unique_ptr<Scene> build(const std::string& sceneName, const nlohmann::json& doc,
+                                 std::vector<std::string>& errors);
+    // A live copy of a prefab under `parent` (a root when null); nullptr (and errors) on failure.
+    Object* instantiate(Scene& scene, const std::string& prefab, Object* parent, std::vector<std::string>& errors);
+
+private:
+    struct Context;
+    nlohmann::json expand(const nlohmann::json& node, const std::string& file, int depth, std::vector<std::string>& errors);
+    const nlohmann::json* prefab(const std::string& name, std::vector<std::string>& errors);
+    Object* createTree(Context& ctx, const nlohmann::json& node, Object* parent);
+    void setFields(Context& ctx);
+
+    Engine& engine_;
+    std::unordered_map<std::string, nlohmann::json> prefabs_;
+};
+
+// The path of a scene or prefab file.
+std::string sceneFilePath(const Engine& engine, const std::string& sceneName);
+
+}  // namespace eng

@@ -1,0 +1,56 @@
+#pragma once
+// Routes pointer input to widgets and turns the widget tree into things to draw.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/RenderFrame.h"
+
+namespace eng {
+
+class Scene;
+class Object;
+
+// The immediate-mode label: components draw with it from onGui, every frame anew.
+class Gui {
+public:
+    void label(Vec2 position, Vec2 size, const std::string& text, float fontSize = 40, Color color = {1, 1, 1, 1});
+    std::vector<UiItem>& items() { return items_; }
+
+private:
+    std::vector<UiItem> items_;
+};
+
+class UiSystem {
+public:
+    enum class Phase { Down, Move, Up };
+    // A pointer event from the window, in reference pixels.
+    void pointer(Scene& scene, int pointer, Phase phase, Vec2 position);
+    // A player's touch on a known object: what the scenario runner's press/down/up/drag do.
+    void pressDown(Object& target, int pointer = 0);
+    void pressUp(Object& target, int pointer = 0, bool click = true);
+    void drag(Object& target, Vec2 delta);
+    // The topmost active widget under the point that takes pointer input; nullptr for none.
+    Object* hit(Scene& scene, Vec2 position) const;
+    // The object that handles pointer events for a hit object: itself or the nearest parent
+    // with a component that takes them.
+    static Object* handlerFor(Object* hit);
+    // The focused input field takes typed text.
+    void typeText(Scene& scene, const std::string& utf8);
+
+    void buildItems(Scene& scene, std::vector<UiItem>& out) const;
+    Gui& gui() { return gui_; }
+    void forget() { pointers_.clear(); }
+
+private:
+    struct PointerState {
+        Object* pressed = nullptr;
+        Vec2 last{0};
+        bool dragging = false;
+    };
+    std::map<int, PointerState> pointers_;
+    Gui gui_;
+};
+
+}  // namespace eng
