@@ -98,17 +98,20 @@ std::string Assets::loadFile(const std::string& path) {
     std::string where;
     try {
         const nlohmann::json doc = nlohmann::json::parse(in);
-        for (const auto& [name, m] : doc.value("materials", nlohmann::json::object()).items()) {
+        const nlohmann::json materials = doc.value("materials", nlohmann::json::object());
+        const nlohmann::json animations = doc.value("animations", nlohmann::json::object());
+        for (const auto& [name, m] : materials.items()) {
             where = "material '" + name + "'";
             Material mat;
             mat.name = name;
             if (m.contains("color")) mat.color = readColor(m["color"]);
             if (m.contains("emission")) mat.emission = readColor(m["emission"]);
             mat.texture = m.value("texture", "");
-            for (const auto& [k, v] : m.value("floats", nlohmann::json::object()).items()) mat.floats[k] = v.get<float>();
+            const nlohmann::json floats = m.value("floats", nlohmann::json::object());
+            for (const auto& [k, v] : floats.items()) mat.floats[k] = v.get<float>();
             addMaterial(std::move(mat));
         }
-        for (const auto& [name, a] : doc.value("animations", nlohmann::json::object()).items()) {
+        for (const auto& [name, a] : animations.items()) {
             where = "animation '" + name + "'";
             addAnimation(readClip(name, a));
         }

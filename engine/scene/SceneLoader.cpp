@@ -108,6 +108,7 @@ struct SceneLoader::Context : FieldReader {
         std::string objectPath;
     };
     std::vector<Pending> pending;
+    std::vector<std::unique_ptr<json>> trees;  // expanded object trees; `pending` points into them
     Object* owner = nullptr;  // the object whose field is being read, for relative paths
 
     Context(Engine& e, Scene& s, std::string f, std::vector<std::string>& errs)
@@ -197,7 +198,8 @@ json SceneLoader::expand(const json& node, const std::string& file, int depth, s
         if (!p) return json::object();
         out = expand(*p, "prefabs/" + name + ".json", depth + 1, errors);
         mergeNode(out, node);
-        for (const auto& [path, partial] : node.value("override", json::object()).items()) {
+        const json overrides = node.value("override", json::object());
+        for (const auto& [path, partial] : overrides.items()) {
             json* target = findChildNode(out, path);
             if (!target)
                 errors.push_back(file + ": " + node.value("name", name) + ": override: prefab '" + name +
@@ -357,8 +359,8 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, const js
     if (doc.contains("render")) readRenderSettings(engine_, scene->render(), doc["render"], file, errors);
     Context ctx(engine_, *scene, file, errors);
     for (const auto& node : doc["objects"]) {
-        const json expanded = expand(node, file, 0, errors);
-        createTree(ctx, expanded, nullptr);
+        ctx.trees.push_back(std::make_unique<json>(expand(node, file, 0, errors)));
+        createTree(ctx, *ctx.trees.back(), nullptr);
     }
     setFields(ctx);
     if (errors.size() != before) return nullptr;
@@ -369,10 +371,10 @@ Object* SceneLoader::instantiate(Scene& scene, const std::string& prefabName, Ob
                                  std::vector<std::string>& errors) {
     const std::size_t before = errors.size();
     const std::string file = "prefabs/" + prefabName + ".json";
-    const json node = expand(json{{"prefab", prefabName}}, file, 0, errors);
-    if (errors.size() != before) return nullptr;
     Context ctx(engine_, scene, file, errors);
-    Object* root = createTree(ctx, node, parent);
+    ctx.trees.push_back(std::make_unique<json>(expand(json{{"prefab", prefabName}}, file, 0, errors)));
+    if (errors.size() != before) return nullptr;
+    Object* root = createTree(ctx, *ctx.trees.back(), parent);
     setFields(ctx);
     if (errors.size() != before) {
         scene.destroy(*root);  // never went live: nothing runs

@@ -1,0 +1,22 @@
+#pragma once
+// Starts the engine from the command line: the saved state, the content, then a window (or
+// none), and runs frames or a scenario until the game quits.
+#include <functional>
+#include <string>
+
+namespace eng {
+
+class Engine;
+class TypeRegistry;
+
+struct ApplicationSetup {
+    std::string title = "Devriye";
+    std::string contentDir;  // scenes/, prefabs/, assets/, settings.json
+    std::string soundDir;    // generated .wav files; may be empty
+    std::function<void(TypeRegistry&)> registerTypes;
+    std::function<void(Engine&)> prepare;  // after the engine exists, before the first scene
+};
+
+int runApplication(int argc, char** argv, const ApplicationSetup& setup);
+
+}  // namespace eng
