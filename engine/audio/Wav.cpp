@@ -1,0 +1,146 @@
+#include "engine/audio/Wav.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace eng {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint32_t readU32(const Bytes& bytes, std::size_t at) {
+    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
+           std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
+}
+
+std::uint16_t readU16(const Bytes& bytes, std::size_t at) {
+    return std::uint16_t(bytes[at] | bytes[at + 1] << 8);
+}
+
+bool hasTag(const Bytes& bytes, std::size_t at, const char* tag) {
+    return bytes[at] == tag[0] && bytes[at + 1] == tag[1] && bytes[at + 2] == tag[2] &&
+           bytes[at + 3] == tag[3];
+}
+
+struct Format {
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+};
+
+// Empty on success, otherwise what is wrong with the fmt chunk.
+std::string checkFormat(const Bytes& bytes, std::size_t at, std::uint32_t size, Format& format) {
+    if (size < 16) return "its format chunk is too short";
+    const std::uint16_t tag = readU16(bytes, at);
+    format.channels = readU16(bytes, at + 2);
+    format.sampleRate = int(readU32(bytes, at + 4));
+    format.bitsPerSample = readU16(bytes, at + 14);
+    if (tag != 1) return "it is not plain PCM (format tag " + std::to_string(tag) + ")";
+    if (format.channels != 1 && format.channels != 2)
+        return "it has " + std::to_string(format.channels) + " channels; only mono and stereo load";
+    if (format.bitsPerSample != 8 && format.bitsPerSample != 16)
+        return "it has " + std::to_string(format.bitsPerSample) +
+               "-bit samples; only 8 and 16 bit load";
+    if (format.sampleRate <= 0) return "its sample rate is not positive";
+    return {};
+}
+
+std::int16_t sampleAt(const Bytes& bytes, std::size_t at, int bitsPerSample) {
+    if (bitsPerSample == 8) return std::int16_t((int(bytes[at]) - 128) * 256);
+    return std::int16_t(readU16(bytes, at));
+}
+
+std::vector<std::int16_t> decodeMono(const Bytes& bytes, std::size_t at, std::uint32_t size,
+                                     const Format& format) {
+    const std::size_t bytesPerSample = std::size_t(format.bitsPerSample / 8);
+    const std::size_t frameSize = bytesPerSample * std::size_t(format.channels);
+    std::vector<std::int16_t> samples(size / frameSize);
+    for (std::size_t frame = 0; frame < samples.size(); ++frame) {
+        int sum = 0;
+        for (int channel = 0; channel < format.channels; ++channel)
+            sum += sampleAt(bytes, at + frame * frameSize + std::size_t(channel) * bytesPerSample,
+                            format.bitsPerSample);
+        samples[frame] = std::int16_t(sum / format.channels);
+    }
+    return samples;
+}
+
+// Empty on success, otherwise why the bytes are not a loadable WAV.
+std::string parse(const Bytes& bytes, SoundClip& clip) {
+    if (bytes.size() < 12 || !hasTag(bytes, 0, "RIFF") || !hasTag(bytes, 8, "WAVE"))
+        return "it is not a RIFF WAVE file";
+    Format format;
+    bool haveFormat = false;
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::uint32_t size = readU32(bytes, at + 4);
+        const std::size_t body = at + 8;
+        if (size > bytes.size() - body) return "it is truncated";
+        if (hasTag(bytes, at, "fmt ")) {
+            std::string problem = checkFormat(bytes, body, size, format);
+            if (!problem.empty()) return problem;
+            haveFormat = true;
+        } else if (hasTag(bytes, at, "data")) {
+            if (!haveFormat) return "its data comes before its format chunk";
+            clip.sampleRate = format.sampleRate;
+            clip.samples = decodeMono(bytes, body, size, format);
+            if (clip.samples.empty()) return "it has no samples";
+            return {};
+        }
+        at = body + size + (size & 1);  // chunks are padded to even sizes
+    }
+    return haveFormat ? "it has no data chunk" : "it has no format chunk";
+}
+
+void putU16(std::ofstream& out, std::uint16_t value) {
+    const char bytes[2] = {char(value & 0xff), char(value >> 8)};
+    out.write(bytes, 2);
+}
+
+void putU32(std::ofstream& out, std::uint32_t value) {
+    putU16(out, std::uint16_t(value & 0xffff));
+    putU16(out, std::uint16_t(value >> 16));
+}
+
+}  // namespace
+
+std::optional<SoundClip> loadWav(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<SoundClip> {
+        if (error) *error = "cannot load sound " + path + ": " + why;
+        return std::nullopt;
+    };
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("the file cannot be opened");
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SoundClip clip;
+    clip.name = std::filesystem::path(path).stem().string();
+    const std::string problem = parse(bytes, clip);
+    if (!problem.empty()) return fail(problem);
+    return clip;
+}
+
+bool saveWav(const std::string& path, const SoundClip& clip) {
+    if (clip.sampleRate <= 0) return false;
+    std::ofstream out(path, std::ios::binary);
+    if (!out) return false;
+    const auto dataSize = std::uint32_t(clip.samples.size() * 2);
+    out.write("RIFF", 4);
+    putU32(out, 36 + dataSize);
+    out.write("WAVEfmt ", 8);
+    putU32(out, 16);
+    putU16(out, 1);  // PCM
+    putU16(out, 1);  // mono
+    putU32(out, std::uint32_t(clip.sampleRate));
+    putU32(out, std::uint32_t(clip.sampleRate) * 2);
+    putU16(out, 2);
+    putU16(out, 16);
+    out.write("data", 4);
+    putU32(out, dataSize);
+    for (std::int16_t sample : clip.samples) putU16(out, std::uint16_t(sample));
+    return bool(out.flush());
+}
+
+}  // namespace eng
