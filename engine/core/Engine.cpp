@@ -76,16 +76,6 @@ bool Engine::openLink(const std::string& url) {
     return true;
 }
 
-void Engine::addSound(SoundClip clip) {
-    std::string name = clip.name;
-    sounds_[name] = std::make_unique<SoundClip>(std::move(clip));
-}
-
-const SoundClip* Engine::sound(const std::string& name) const {
-    auto it = sounds_.find(name);
-    return it == sounds_.end() ? nullptr : it->second.get();
-}
-
 std::string Engine::sceneName() const { return scene_ ? scene_->name() : ""; }
 
 void Engine::loadScene(const std::string& name) {

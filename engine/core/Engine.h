@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -64,8 +65,8 @@ public:
     void setLinkOpener(std::function<void(const std::string&)> opener) { linkOpener_ = std::move(opener); }
 
     // Sounds by name, shared by all scenes.
-    void addSound(SoundClip clip);
-    const SoundClip* sound(const std::string& name) const;
+    SoundLibrary& sounds() { return sounds_; }
+    const SoundClip* sound(const std::string& name) const { return sounds_.find(name); }
 
     // The active scene; nullptr before the first load.
     Scene* scene() { return scene_.get(); }
@@ -99,7 +100,7 @@ private:
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<PhysicsWorld> physics_;
-    std::unordered_map<std::string, std::unique_ptr<SoundClip>> sounds_;
+    SoundLibrary sounds_;
     float timeScale_ = 1;
     float volume_ = 1;
     DisplayRequest display_;

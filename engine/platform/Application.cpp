@@ -112,6 +112,7 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
     Engine engine(types, std::move(prefs), opt.contentDir.empty() ? setup.contentDir : opt.contentDir);
     if (opt.headless) engine.setLinkOpener([](const std::string& url) { Log::diagnostic("link (headless): " + url); });
     loadAssets(engine);
+    if (!setup.soundDir.empty()) engine.sounds().loadDirectory(setup.soundDir, Log::diagnostic);
     if (setup.prepare) setup.prepare(engine);
 
     if (!opt.scenario.empty()) {
