@@ -38,10 +38,12 @@ std::unique_ptr<AudioDevice> OpenAlDevice::create(Log log) {
         alcCloseDevice(device);
         return fail("the sound device has no voices to give");
     }
-    return std::unique_ptr<AudioDevice>(new OpenAlDevice(device, context, std::move(sources), std::move(log)));
+    return std::unique_ptr<AudioDevice>(
+        new OpenAlDevice(device, context, std::move(sources), std::move(log)));
 }
 
-OpenAlDevice::OpenAlDevice(ALCdevice* device, ALCcontext* context, std::vector<ALuint> sources, Log log)
+OpenAlDevice::OpenAlDevice(ALCdevice* device, ALCcontext* context, std::vector<ALuint> sources,
+                           Log log)
     : device_(device), context_(context), log_(std::move(log)) {
     for (ALuint source : sources) voices_.push_back({source});
 }
@@ -96,7 +98,8 @@ void OpenAlDevice::setMasterVolume(float volume) { alListenerf(AL_GAIN, std::max
 ALuint OpenAlDevice::bufferFor(const SoundClip& clip) {
     Upload& upload = uploads_[&clip];
     const bool current = upload.buffer && upload.samples == clip.samples.data() &&
-                         upload.count == clip.samples.size() && upload.sampleRate == clip.sampleRate;
+                         upload.count == clip.samples.size() &&
+                         upload.sampleRate == clip.sampleRate;
     if (current) return upload.buffer;
     if (upload.buffer) {
         // The clip was reloaded: the old buffer must leave every source before it can go.

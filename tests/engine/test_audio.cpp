@@ -17,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-void append(Bytes& bytes, const std::string& text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
+void append(Bytes& bytes, const std::string& text) {
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
 void appendU16(Bytes& bytes, unsigned value) {
     bytes.push_back(std::uint8_t(value & 0xff));
     bytes.push_back(std::uint8_t(value >> 8 & 0xff));
@@ -71,7 +73,8 @@ class AudioFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("devriye_audio_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("devriye_audio_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -79,8 +82,8 @@ protected:
 
     std::string write(const std::string& name, const Bytes& bytes) {
         const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
 
@@ -118,17 +121,18 @@ TEST_F(AudioFiles, DecodesPcmToMono) {
         Bytes data;
         std::vector<std::int16_t> expected;
     };
+    const Bytes stereo16 = pcm16({1000, 3000, -32768, -32768, 32767, -32767});
     const Case cases[] = {
         {"8-bit mono is unsigned around 128", 1, 8, {0, 128, 255}, {-32768, 0, 32512}},
-        {"16-bit stereo averages the channels", 2, 16, pcm16({1000, 3000, -32768, -32768, 32767, -32767}),
-         {2000, -32768, 0}},
-        {"8-bit stereo averages the channels", 2, 8, {255, 1, 128, 192}, {0, 8192}},
+        {"16-bit stereo averages", 2, 16, stereo16, {2000, -32768, 0}},
+        {"8-bit stereo averages", 2, 8, {255, 1, 128, 192}, {0, 8192}},
         {"a trailing partial frame is dropped", 2, 16, pcm16({100, 300, 5}), {200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string error;
-        const auto clip = eng::loadWav(write("case.wav", wav(1, c.channels, c.bits, c.data)), &error);
+        const auto clip =
+            eng::loadWav(write("case.wav", wav(1, c.channels, c.bits, c.data)), &error);
         ASSERT_TRUE(clip) << error;
         EXPECT_EQ(clip->sampleRate, 22050);
         EXPECT_EQ(clip->samples, c.expected);
@@ -165,7 +169,7 @@ TEST_F(AudioFiles, RejectsWhatItCannotPlayAndSaysWhy) {
     };
     const Case cases[] = {
         {"an empty file", {}, "not a RIFF WAVE"},
-        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, "not a RIFF WAVE"},
+        {"text", {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd', '!'}, "not a RIFF WAVE"},
         {"cut inside the samples", Bytes(good.begin(), good.end() - 3), "truncated"},
         {"cut inside the format", Bytes(good.begin(), good.begin() + 30), "truncated"},
         {"float samples", wav(3, 1, 32, {0, 0, 0, 0}), "not plain PCM"},
@@ -199,7 +203,9 @@ TEST_F(AudioFiles, LibrarySkipsBadFilesAndReportsEach) {
     write("notes.txt", {'h', 'i'});
     eng::SoundLibrary library;
     std::vector<std::string> reports;
-    EXPECT_EQ(library.loadDirectory(dir_.string(), [&](const std::string& m) { reports.push_back(m); }), 1u);
+    EXPECT_EQ(
+        library.loadDirectory(dir_.string(), [&](const std::string& m) { reports.push_back(m); }),
+        1u);
 
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("broken.wav"), std::string::npos) << reports[0];
@@ -224,7 +230,8 @@ TEST_F(AudioFiles, LibraryReloadKeepsClipPointersValid) {
 TEST_F(AudioFiles, LibraryReportsAMissingFolder) {
     eng::SoundLibrary library;
     std::vector<std::string> reports;
-    EXPECT_EQ(library.loadDirectory((dir_ / "absent").string(), [&](const std::string& m) { reports.push_back(m); }),
+    EXPECT_EQ(library.loadDirectory((dir_ / "absent").string(),
+                                    [&](const std::string& m) { reports.push_back(m); }),
               0u);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("absent"), std::string::npos) << reports[0];
@@ -240,7 +247,7 @@ struct ExpectedSound {
 };
 
 const ExpectedSound kSounds[] = {
-    {"siren_wail", true, 2.0, 8.0}, {"siren_yelp", true, 1.0, 4.0}, {"buzzer", true, 0.5, 4.0},
+    {"siren_wail", true, 2.0, 8.0}, {"siren_yelp", true, 1.0, 4.0},  {"buzzer", true, 0.5, 4.0},
     {"horn", false, 0.4, 0.6},      {"signal_tick", true, 0.8, 0.8}, {"click", false, 0.01, 0.15},
     {"cash", false, 0.5, 2.0},      {"whistle", false, 0.4, 1.5},    {"handcuffs", false, 0.3, 1.5},
     {"thunder", false, 3.5, 5.0},   {"rain", true, 3.0, 15.0},       {"city", true, 6.0, 20.0},

@@ -102,7 +102,8 @@ Signal crossfadeLoop(const Signal& signal, std::size_t loopLength) {
 
 void fadeEdges(Signal& signal, double attack, double release) {
     const double length = timeOf(signal.size() - 1);
-    for (std::size_t i = 0; i < signal.size(); ++i) signal[i] *= gate(timeOf(i), length, attack, release);
+    for (std::size_t i = 0; i < signal.size(); ++i)
+        signal[i] *= gate(timeOf(i), length, attack, release);
 }
 
 void softClip(Signal& signal, float drive) {

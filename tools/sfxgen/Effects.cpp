@@ -39,8 +39,8 @@ Signal knock(Random& rng, double centreHz, double q, double tau) {
 }
 
 Signal metalTick(Random& rng, double scale, double tau) {
-    const std::vector<Partial> partials = {{1.0, 1.0, 1.0}, {1.52, 0.7, 0.8},
-                                           {2.23, 0.5, 0.6}, {2.68, 0.3, 0.5}};
+    const std::vector<Partial> partials = {
+        {1.0, 1.0, 1.0}, {1.52, 0.7, 0.8}, {2.23, 0.5, 0.6}, {2.68, 0.3, 0.5}};
     Signal out = ring(partials, 3100 * scale * rng.range(0.97, 1.03), tau, tau * 8);
     mixAt(out, knock(rng, 5000 * scale, 1.5, 0.0008), 0, 1.5f);
     return out;
@@ -52,10 +52,11 @@ Signal brassNote(double freq, double seconds) {
     Signal out(samplesFor(seconds));
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = timeOf(i);
-        const double wobble = 1.0 + 0.006 * std::min(1.0, std::max(0.0, t - 0.2) * 4) * vibrato.sine(5.5);
+        const double wobble =
+            1.0 + 0.006 * std::min(1.0, std::max(0.0, t - 0.2) * 4) * vibrato.sine(5.5);
         // The lips open the sound quickly, then it settles a little darker.
-        if (i % 16 == 0)
-            tone.tune(freq * (2.0 + 6.0 * (1.0 - decay(t, 0.03)) * (0.6 + 0.4 * decay(t, 0.25))), 0.8);
+        const double brightness = (1.0 - decay(t, 0.03)) * (0.6 + 0.4 * decay(t, 0.25));
+        if (i % 16 == 0) tone.tune(freq * (2.0 + 6.0 * brightness), 0.8);
         const float buzz = 0.5f * a.saw(freq * wobble) + 0.5f * b.saw(freq * 1.003 * wobble);
         out[i] = tone.lowpass(buzz) * gate(t, seconds, 0.02, 0.08);
     }
@@ -92,14 +93,14 @@ Signal click() {
 
 Signal cashRegister() {
     Random rng(11);
-    Signal out(samplesFor(1.4));
+    Signal out(samplesFor(1.6));
     // The drawer's rattle and thud, then the bell, then coins settling.
     mixAt(out, knock(rng, 3500, 1.2, 0.02), 0, 0.6f);
     mixAt(out, knock(rng, 3000, 1.2, 0.015), samplesFor(0.05), 0.4f);
     mixAt(out, ping(120, 0.05), 0, 0.5f);
-    const std::vector<Partial> bell = {{1.0, 1.0, 1.0},  {2.0, 0.5, 0.6},  {2.76, 0.6, 0.5},
-                                       {4.07, 0.3, 0.35}, {5.4, 0.25, 0.25}, {8.93, 0.12, 0.15}};
-    mixAt(out, ring(bell, 2093, 0.45, 1.25), samplesFor(0.1), 0.8f);
+    const std::vector<Partial> bell = {
+        {1.0, 1.0, 1.0}, {2.0, 0.5, 0.6}, {2.76, 0.6, 0.5}, {4.07, 0.3, 0.35}, {5.4, 0.25, 0.25}};
+    mixAt(out, ring(bell, 2093, 0.35, 1.5), samplesFor(0.1), 0.8f);
     for (int coin = 0; coin < 6; ++coin)
         mixAt(out, ping(rng.range(4000, 7000), rng.range(0.03, 0.08)),
               samplesFor(rng.range(0.12, 0.45)), float(rng.range(0.1, 0.25)));
@@ -145,7 +146,8 @@ Signal thunder() {
     const double seconds = 4.2;
     Signal out(samplesFor(seconds));
     std::vector<std::pair<double, double>> rolls;  // when, width of each swell of the rumble
-    for (int roll = 0; roll < 6; ++roll) rolls.emplace_back(rng.range(0.1, 2.8), rng.range(0.3, 0.9));
+    for (int roll = 0; roll < 6; ++roll)
+        rolls.emplace_back(rng.range(0.1, 2.8), rng.range(0.3, 0.9));
     Svf crackTone(600, 0.7), deep(300, 0.7), mid(700, 0.7);
     float brown = 0.f;
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -216,7 +218,7 @@ Signal fanfare() {
     Signal cymbal(samplesFor(1.3));
     for (std::size_t i = 0; i < cymbal.size(); ++i)
         cymbal[i] = shimmer.highpass(rng.bipolar()) * decay(timeOf(i), 0.45);
-    mixAt(out, cymbal, samplesFor(0.9), 0.25f);
+    mixAt(out, cymbal, samplesFor(0.9), 0.08f);
     mixAt(out, ping(65, 0.3), samplesFor(0.9), 0.5f);
     fadeEdges(out, 0.002, 0.15);
     return out;

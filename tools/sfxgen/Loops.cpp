@@ -114,7 +114,8 @@ Signal buzzer() {
     // One second at whole-hertz pitches, so every oscillator ends on a whole cycle.
     Signal out(samplesFor(1.0));
     Oscillator low, beating, sub;
-    for (float& x : out) x = 0.45f * low.saw(110) + 0.45f * beating.saw(113) + 0.3f * sub.square(55);
+    for (float& x : out)
+        x = 0.45f * low.saw(110) + 0.45f * beating.saw(113) + 0.3f * sub.square(55);
     Svf tone(2400, 0.8);
     filterLoop(out, [&](float x) { return tone.lowpass(x); });
     softClip(out, 2.f);

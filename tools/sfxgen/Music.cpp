@@ -120,7 +120,8 @@ void addDrums(Signal& mix, Random& rng) {
     const Signal kickHit = kick();
     for (int bar = 0; bar < kBars; ++bar) {
         const double barStart = bar * 4.0;
-        for (int beat = 0; beat < 4; ++beat) mixWrapped(mix, kickHit, atBeat(barStart + beat), 0.9f);
+        for (int beat = 0; beat < 4; ++beat)
+            mixWrapped(mix, kickHit, atBeat(barStart + beat), 0.9f);
         for (int eighth = 0; eighth < kEighthsPerBar; ++eighth) {
             const bool open = eighth == 7;
             mixWrapped(mix, hat(rng, open ? 0.09 : 0.02), atBeat(barStart + eighth * 0.5),
@@ -129,7 +130,8 @@ void addDrums(Signal& mix, Random& rng) {
         for (double beat : {1.0, 3.0}) mixWrapped(mix, snare(rng), atBeat(barStart + beat), 0.55f);
         if (bar == kBars - 1)  // a fill leading back into the top
             for (int step = 0; step < 4; ++step)
-                mixWrapped(mix, snare(rng), atBeat(barStart + 3.0 + step * 0.25), 0.25f + 0.1f * step);
+                mixWrapped(mix, snare(rng), atBeat(barStart + 3.0 + step * 0.25),
+                           0.25f + 0.1f * step);
     }
 }
 
@@ -145,7 +147,8 @@ void addBassAndChords(Signal& mix) {
         const int arpeggio[] = {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2, 1, 0, 2, 1, 3};
         for (int step = 0; step < 16; ++step) {
             const int index = arpeggio[step];
-            const double freq = index == 3 ? semitonesUp(chord.tones[0], 12) : noteFrequency(chord.tones[index]);
+            const double freq =
+                index == 3 ? semitonesUp(chord.tones[0], 12) : noteFrequency(chord.tones[index]);
             mixWrapped(mix, pluck(2 * freq, kBeat * 0.25), atBeat(bar * 4.0 + step * 0.25), 0.07f);
         }
     }

@@ -34,7 +34,8 @@ std::vector<Syllable> planSpeech(Random& rng, double seconds) {
             const double falling = 1.0 - 0.15 * t / seconds;  // a sentence drifts down
             const double accent = s == 0 ? rng.range(1.05, 1.2) : rng.range(0.92, 1.05);
             const Vowel& vowel = kVowels[std::size_t(rng.uniform() * std::size(kVowels))];
-            syllables.push_back({t, length, basePitch * falling * accent, vowel, rng.uniform() < 0.35});
+            syllables.push_back(
+                {t, length, basePitch * falling * accent, vowel, rng.uniform() < 0.35});
             t += length;
         }
         t += rng.uniform() < 0.15 ? rng.range(0.2, 0.35) : rng.range(0.04, 0.14);
@@ -97,7 +98,8 @@ Signal radioChatter(std::uint64_t seed, double seconds) {
     mixAt(out, squelch(rng, tailLength, 0.01, 0.005), samplesFor(seconds - tailLength), 1.1f);
 
     // The channel: hiss under the voice, a narrow band, and an overdriven transmitter.
-    Svf hiss(2500, 0.7), lowCut1(380, 0.7), lowCut2(380, 0.7), highCut1(2700, 0.7), highCut2(2700, 0.7);
+    Svf hiss(2500, 0.7), lowCut1(380, 0.7), lowCut2(380, 0.7), highCut1(2700, 0.7),
+        highCut2(2700, 0.7);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float open = gate(timeOf(i), seconds, 0.005, 0.005);
         const float x = out[i] + 0.04f * open * hiss.bandpass(rng.bipolar());

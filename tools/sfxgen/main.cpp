@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     std::error_code failure;
     std::filesystem::create_directories(dir, failure);
     if (failure) {
-        std::fprintf(stderr, "sfxgen: cannot create %s: %s\n", dir.c_str(), failure.message().c_str());
+        std::fprintf(stderr, "sfxgen: cannot create %s: %s\n", dir.c_str(),
+                     failure.message().c_str());
         return 1;
     }
     for (const eng::SoundClip& clip : sfx::synthesiseAll()) {
