@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,9 +73,10 @@ Bytes pcm16(std::initializer_list<int> samples) {
 class AudioFiles : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Named per process too: other builds may run these tests at the same time.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         dir_ = fs::temp_directory_path() /
-               ("devriye_audio_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("devriye_audio_" + std::to_string(::getpid()) + "_" + test);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
