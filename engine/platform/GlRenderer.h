@@ -1,0 +1,38 @@
+#pragma once
+// Draws a RenderFrame with OpenGL 3.3 core, staying within what OpenGL ES 3.0 also offers: a sky
+// gradient, the scene lit by the sun, ambient light, up to kMaxLights point and spot lights and
+// emission, fog, particles, then the extra views (the mirror) and finally the UI.
+//
+// Cameras look along their local +Z with +X to the right of the screen, so meshes whose front
+// faces wind counter-clockwise about their outward normal (the right-hand rule) face the viewer.
+#include <memory>
+#include <string>
+
+#include "engine/platform/TextureLibrary.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderFrame.h"
+
+namespace eng {
+
+class GlRenderer {
+public:
+    static constexpr int kMaxLights = 32;  // the nearest ones to the camera win
+
+    // Needs a current GL context (a Window). nullptr, with the reason, when shaders do not build.
+    // The texture library must outlive the renderer.
+    static std::unique_ptr<GlRenderer> create(const TextureLibrary& textures, std::string* error);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Meshes are uploaded on first use and again when the library has replaced them.
+    void draw(const RenderFrame& frame, const MeshLibrary& meshes, int fbWidth, int fbHeight);
+    int drawCalls() const;  // in the last frame drawn, UI included
+
+private:
+    struct Impl;
+    explicit GlRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

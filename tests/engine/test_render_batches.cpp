@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/platform/RenderBatches.h"
+#include "engine/platform/TextureLibrary.h"
+
+#include <glm/gtc/matrix_transform.hpp>  // after Math.h, which configures glm
+
+namespace {
+
+using eng::DrawItem;
+using eng::MeshId;
+using eng::Vec3;
+
+eng::MeshData triangle() {
+    eng::MeshData mesh;
+    mesh.vertices.resize(3);
+    mesh.vertices[1].position = Vec3(1, 0, 0);
+    mesh.vertices[2].position = Vec3(0, 1, 0);
+    mesh.indices = {0, 1, 2};
+    return mesh;
+}
+
+class Batches : public testing::Test {
+protected:
+    DrawItem item(MeshId mesh, Vec3 at, float alpha = 1, std::string texture = "") const {
+        DrawItem d;
+        d.mesh = mesh;
+        d.model = glm::translate(eng::Mat4(1), at);
+        d.color.a = alpha;
+        d.texture = std::move(texture);
+        return d;
+    }
+    eng::BatchPlan plan(const std::vector<DrawItem>& draws) const { return eng::planBatches(draws, meshes, Vec3(0)); }
+
+    eng::MeshLibrary meshes;
+    MeshId house = meshes.add("house", triangle());
+    MeshId lamp = meshes.add("lamp", triangle());
+    MeshId glass = meshes.add("glass", triangle());
+};
+
+TEST_F(Batches, OpaqueItemsGroupByMeshAndTexture) {
+    std::vector<DrawItem> draws;
+    for (int i = 0; i < 1000; ++i) {
+        draws.push_back(item(i % 2 ? house : lamp, Vec3(float(i), 0, 0)));
+        draws.push_back(item(house, Vec3(0, 0, float(i)), 1, i % 3 ? "" : "brick"));
+    }
+    const eng::BatchPlan p = plan(draws);
+    ASSERT_EQ(p.batches.size(), 3u);
+    std::uint32_t covered = 0;
+    for (const eng::DrawBatch& b : p.batches) {
+        EXPECT_FALSE(b.blended);
+        EXPECT_EQ(b.first, covered);
+        covered += b.count;
+        for (std::uint32_t i = b.first; i < b.first + b.count; ++i) {
+            EXPECT_EQ(draws[p.order[i]].mesh, b.mesh);
+            EXPECT_EQ(draws[p.order[i]].texture, b.texture);
+        }
+    }
+    EXPECT_EQ(covered, draws.size());
+}
+
+TEST_F(Batches, OpaqueItemsOfABatchGoNearToFar) {
+    const eng::BatchPlan p = plan({item(house, Vec3(0, 0, 30)), item(house, Vec3(0, 0, -5)), item(house, Vec3(12, 0, 0))});
+    ASSERT_EQ(p.batches.size(), 1u);
+    EXPECT_EQ(p.order, (std::vector<std::uint32_t>{1, 2, 0}));
+}
+
+TEST_F(Batches, BlendedItemsComeLastFromFarToNear) {
+    const std::vector<DrawItem> draws = {
+        item(glass, Vec3(0, 0, 5), 0.5f),  item(house, Vec3(0, 0, 1)),       item(glass, Vec3(0, 0, 20), 0.5f),
+        item(lamp, Vec3(0, 0, 10), 0.3f),  item(glass, Vec3(0, 0, 15), 0.5f), item(house, Vec3(0, 0, 30)),
+    };
+    const eng::BatchPlan p = plan(draws);
+    // Glass at 20 and 15 share a batch; the lamp at 10 splits it from the glass at 5.
+    ASSERT_EQ(p.batches.size(), 4u);
+    EXPECT_FALSE(p.batches[0].blended);
+    EXPECT_EQ(p.batches[0].count, 2u);
+    EXPECT_EQ(p.batches[1].mesh, glass);
+    EXPECT_EQ(p.batches[1].count, 2u);
+    EXPECT_EQ(p.batches[2].mesh, lamp);
+    EXPECT_EQ(p.batches[3].mesh, glass);
+    EXPECT_TRUE(p.batches[1].blended && p.batches[2].blended && p.batches[3].blended);
+    EXPECT_EQ(std::vector<std::uint32_t>(p.order.begin() + 2, p.order.end()), (std::vector<std::uint32_t>{2, 4, 3, 0}));
+}
+
+TEST_F(Batches, DistanceIsMeasuredToTheMeshCentreInTheWorld) {
+    eng::MeshData offset = triangle();
+    for (auto& v : offset.vertices) v.position.z += 100;  // a mesh whose origin is far from its shape
+    const MeshId far = meshes.add("far", offset);
+    const eng::BatchPlan p = plan({item(glass, Vec3(0, 0, 50), 0.5f), item(far, Vec3(0), 0.5f)});
+    EXPECT_EQ(p.order, (std::vector<std::uint32_t>{1, 0}));
+}
+
+TEST_F(Batches, UnknownAndEmptyMeshesAreLeftOut) {
+    const MeshId empty = meshes.add("empty", eng::MeshData{});
+    const eng::BatchPlan p = plan({item(eng::kNoMesh, Vec3(0)), item(999, Vec3(0)), item(empty, Vec3(0)),
+                                   item(house, Vec3(0)), item(999, Vec3(0), 0.5f)});
+    ASSERT_EQ(p.batches.size(), 1u);
+    EXPECT_EQ(p.order, (std::vector<std::uint32_t>{3}));
+}
+
+TEST(TextureLibrary, KeepsOnlyWellFormedPicturesAndMarksReplacements) {
+    eng::TextureLibrary textures;
+    EXPECT_TRUE(textures.add("wheel", 2, 1, std::vector<std::uint8_t>(8, 255)));
+    const std::uint32_t first = textures.find("wheel")->revision;
+    for (const auto& [w, h, bytes] : std::vector<std::tuple<int, int, std::size_t>>{{2, 2, 8}, {0, 1, 0}, {-1, -2, 8}})
+        EXPECT_FALSE(textures.add("wheel", w, h, std::vector<std::uint8_t>(bytes)));
+    EXPECT_EQ(textures.find("wheel")->width, 2);
+    EXPECT_EQ(textures.find("wheel")->revision, first);
+    EXPECT_TRUE(textures.add("wheel", 1, 1, std::vector<std::uint8_t>(4, 0)));
+    EXPECT_NE(textures.find("wheel")->revision, first);
+    EXPECT_EQ(textures.find("missing"), nullptr);
+}
+
+}  // namespace
