@@ -379,7 +379,7 @@ void GlRenderer::Impl::setSceneUniforms(const ViewMatrices& view, const RenderFr
 }
 
 void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& frame, const MeshLibrary& library) {
-    const BatchPlan plan = planBatches(frame.draws, library, view.eye);
+    const BatchPlan plan = planBatches(frame.draws, library, view.viewProjection, view.eye);
     if (plan.batches.empty()) return;
     instances.clear();
     for (std::uint32_t index : plan.order) {

@@ -1,6 +1,7 @@
 #include "engine/platform/RenderBatches.h"
 
 #include <algorithm>
+#include <array>
 #include <tuple>
 
 namespace eng {
@@ -10,11 +11,30 @@ bool drawable(const DrawItem& item, const MeshLibrary& meshes) {
     return item.mesh != kNoMesh && item.mesh < meshes.size() && !meshes.get(item.mesh).indices.empty();
 }
 
-float distanceSquared(const DrawItem& item, const MeshLibrary& meshes, Vec3 eye) {
-    const MeshData& mesh = meshes.get(item.mesh);
-    const Vec3 centre = Vec3(item.model * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1));
-    const Vec3 d = centre - eye;
-    return glm::dot(d, d);
+struct Sphere {
+    Vec3 centre;
+    float radius;
+};
+
+Sphere worldBounds(const DrawItem& item, const MeshData& mesh) {
+    const Mat4& m = item.model;
+    const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+    return {Vec3(m * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1)),
+            glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale};
+}
+
+// The six clip planes of a view-projection matrix, facing inwards.
+std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
+    const Mat4 rows = glm::transpose(m);
+    std::array<Vec4, 6> planes = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                                  rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    return planes;
+}
+
+bool outside(const std::array<Vec4, 6>& planes, const Sphere& s) {
+    return std::any_of(planes.begin(), planes.end(),
+                       [&](const Vec4& p) { return glm::dot(Vec3(p), s.centre) + p.w < -s.radius; });
 }
 
 void appendBatches(BatchPlan& plan, const std::vector<DrawItem>& draws, std::size_t begin, bool blended) {
@@ -31,12 +51,17 @@ void appendBatches(BatchPlan& plan, const std::vector<DrawItem>& draws, std::siz
 
 }  // namespace
 
-BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, Vec3 eye) {
+BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, const Mat4& viewProjection,
+                      Vec3 eye) {
     BatchPlan plan;
+    const std::array<Vec4, 6> planes = frustumPlanes(viewProjection);
     std::vector<std::pair<float, std::uint32_t>> opaque, blended;
     for (std::uint32_t i = 0; i < draws.size(); ++i) {
         if (!drawable(draws[i], meshes)) continue;
-        (draws[i].color.a < 1 ? blended : opaque).emplace_back(distanceSquared(draws[i], meshes, eye), i);
+        const Sphere bounds = worldBounds(draws[i], meshes.get(draws[i].mesh));
+        if (outside(planes, bounds)) continue;
+        const Vec3 d = bounds.centre - eye;
+        (draws[i].color.a < 1 ? blended : opaque).emplace_back(glm::dot(d, d), i);
     }
     // Near to far within a batch lets the depth test skip shading what is hidden behind.
     std::sort(opaque.begin(), opaque.end(), [&](const auto& a, const auto& b) {

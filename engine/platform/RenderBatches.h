@@ -23,7 +23,8 @@ struct BatchPlan {
 
 // Opaque items first, one batch per mesh and texture, each near to far from the eye; then blended
 // items (colour alpha < 1) from the farthest to the nearest, where only neighbours sharing mesh
-// and texture merge. Items with an unknown or empty mesh are left out.
-BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, Vec3 eye);
+// and texture merge. Items outside the view, or with an unknown or empty mesh, are left out.
+BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, const Mat4& viewProjection,
+                      Vec3 eye);
 
 }  // namespace eng

@@ -34,8 +34,11 @@ protected:
         d.texture = std::move(texture);
         return d;
     }
-    eng::BatchPlan plan(const std::vector<DrawItem>& draws) const { return eng::planBatches(draws, meshes, Vec3(0)); }
+    eng::BatchPlan plan(const std::vector<DrawItem>& draws) const {
+        return eng::planBatches(draws, meshes, viewProjection, Vec3(0));
+    }
 
+    eng::Mat4 viewProjection = glm::ortho(-1e4f, 1e4f, -1e4f, 1e4f, -1e4f, 1e4f);
     eng::MeshLibrary meshes;
     MeshId house = meshes.add("house", triangle());
     MeshId lamp = meshes.add("lamp", triangle());
@@ -101,6 +104,23 @@ TEST_F(Batches, UnknownAndEmptyMeshesAreLeftOut) {
                                    item(house, Vec3(0)), item(999, Vec3(0), 0.5f)});
     ASSERT_EQ(p.batches.size(), 1u);
     EXPECT_EQ(p.order, (std::vector<std::uint32_t>{3}));
+}
+
+TEST_F(Batches, ItemsOutsideTheViewAreLeftOut) {
+    // A camera at the origin looking along +Z, as the renderer builds it.
+    viewProjection = glm::perspective(glm::radians(60.f), 16.f / 9, 0.1f, 100.f) * glm::scale(eng::Mat4(1), Vec3(1, 1, -1));
+    DrawItem huge = item(house, Vec3(100, 0, 10));
+    huge.model = glm::scale(huge.model, Vec3(200));
+    const std::vector<DrawItem> draws = {
+        item(house, Vec3(0, 0, 10)),    // in view
+        item(house, Vec3(0, 0, -10)),   // behind
+        item(house, Vec3(0, 0, 200)),   // past the far plane
+        item(house, Vec3(100, 0, 10)),  // far to the side
+        huge,                           // its middle is to the side, but it reaches into view
+        item(house, Vec3(0, 0, -0.5f)), // straddles the near plane
+        item(glass, Vec3(0, 0, -10), 0.5f),
+    };
+    EXPECT_EQ(plan(draws).order, (std::vector<std::uint32_t>{5, 0, 4}));  // near to far
 }
 
 TEST(TextureLibrary, KeepsOnlyWellFormedPicturesAndMarksReplacements) {

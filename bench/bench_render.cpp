@@ -1,0 +1,73 @@
+// The renderer's CPU work per frame that needs no display: turning a city's draw items into
+// instanced batches, and laying out the text of a busy screen.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/platform/RenderBatches.h"
+#include "engine/platform/TextLayout.h"
+
+#include <glm/gtc/matrix_transform.hpp>  // after Math.h, which configures glm
+
+namespace {
+
+struct City {
+    eng::MeshLibrary meshes;
+    std::vector<eng::DrawItem> draws;
+};
+
+// 2,000 items spread over a square kilometre: buildings and props over 72 meshes, and the tinted
+// glass of 40 cars over 8 more, which must be sorted back to front.
+City makeCity() {
+    City city;
+    std::vector<eng::MeshId> solid, glass;
+    for (int m = 0; m < 80; ++m) {
+        eng::MeshData mesh;
+        mesh.vertices.resize(24);
+        for (std::size_t v = 0; v < mesh.vertices.size(); ++v)
+            mesh.vertices[v].position = eng::Vec3(float(v % 3), float(v % 5), float(v % 7));
+        for (std::uint32_t t = 0; t < 36; ++t) mesh.indices.push_back(t % 24);
+        (m < 72 ? solid : glass).push_back(city.meshes.add("mesh" + std::to_string(m), std::move(mesh)));
+    }
+    eng::Random random(3);
+    for (int i = 0; i < 2000; ++i) {
+        const bool isGlass = i % 50 == 0;
+        const std::vector<eng::MeshId>& pool = isGlass ? glass : solid;
+        eng::DrawItem item;
+        item.mesh = pool[std::size_t(random.range(0, int(pool.size())))];
+        item.model = glm::translate(eng::Mat4(1), eng::Vec3(random.range(-500.f, 500.f), 0, random.range(-500.f, 500.f)));
+        item.color.a = isGlass ? 0.5f : 1.f;
+        city.draws.push_back(item);
+    }
+    return city;
+}
+
+void BM_PlanCityBatches(benchmark::State& state) {
+    const City city = makeCity();
+    const eng::Mat4 everything = glm::ortho(-1e4f, 1e4f, -1e4f, 1e4f, -1e4f, 1e4f);  // the worst case: all in view
+    std::size_t batches = 0;
+    for (auto _ : state) {
+        eng::BatchPlan plan = eng::planBatches(city.draws, city.meshes, everything, eng::Vec3(0, 2, 0));
+        batches = plan.batches.size();
+        benchmark::DoNotOptimize(plan);
+    }
+    state.counters["batches"] = double(batches);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(city.draws.size()));
+}
+BENCHMARK(BM_PlanCityBatches);
+
+void BM_LayoutScreenText(benchmark::State& state) {
+    const std::vector<std::string> labels = {
+        "Yükleniyor... ığüşöç İĞÜŞÖÇ", "₺ 12.450", "Ceza puanı: 3", "BAŞLA", "87 km/s", "%65",
+        "Görev: Şehir merkezindeki şüpheli aracı takip et ve çevirme noktasına ulaşmadan durdur.",
+    };
+    for (auto _ : state)
+        for (int copy = 0; copy < 5; ++copy)
+            for (const std::string& label : labels) benchmark::DoNotOptimize(eng::layoutText(label, 40, copy % 2 == 1, 680));
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * 5 * std::int64_t(labels.size()));
+}
+BENCHMARK(BM_LayoutScreenText);
+
+}  // namespace
