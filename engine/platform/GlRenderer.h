@@ -3,8 +3,9 @@
 // gradient, the scene lit by the sun, ambient light, up to kMaxLights point and spot lights and
 // emission, fog, particles, then the extra views (the mirror) and finally the UI.
 //
-// Cameras look along their local +Z with +X to the right of the screen, so meshes whose front
-// faces wind counter-clockwise about their outward normal (the right-hand rule) face the viewer.
+// Cameras look along their local +Z with their local +X on the right of the screen, as the
+// engine's math conventions name them. Front faces wind counter-clockwise about their outward
+// normal by the right-hand rule, as MeshBuilder makes them.
 #include <memory>
 #include <string>
 
@@ -18,8 +19,8 @@ class GlRenderer {
 public:
     static constexpr int kMaxLights = 32;  // the nearest ones to the camera win
 
-    // Needs a current GL context (a Window). nullptr, with the reason, when shaders do not build.
-    // The texture library must outlive the renderer.
+    // Needs a current GL context (a Window) and must go before it. nullptr, with the reason, when
+    // shaders do not build. The texture library must outlive the renderer.
     static std::unique_ptr<GlRenderer> create(const TextureLibrary& textures, std::string* error);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
