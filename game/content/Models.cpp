@@ -37,7 +37,7 @@ CarLayout sedanLayout(const char* body, const char* glass, eng::Vec3 lightBar) {
     l.headLeft = {-0.6f, 0.7f, 2.3f};
     l.headRight = {0.6f, 0.7f, 2.3f};
     l.driverSeat = {-0.38f, 0.52f, -0.38f};
-    l.steeringWheel = {-0.38f, 1.07f, 0.15f};
+    l.steeringWheel = {-0.38f, 1.1f, 0.15f};
     l.steeringTilt = 25;
     l.interiorCamera = {-0.38f, 1.24f, -0.47f};
     l.mirror = {0, 1.32f, 0.14f};

@@ -1,5 +1,6 @@
 // Car bodies, their glass, lamps and the police car's cabin.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -344,6 +345,9 @@ void van(eng::MeshLibrary& library) {
 
 // ---- Bus ----
 
+constexpr Vec2 kBusDoorZ(-0.4f, 1.0f);  // middle door on the kerb side, rear and front edge
+constexpr std::array<float, 9> kBusPillarsZ = {-5.1f, -3.925f, -2.75f, -1.575f, -0.4f, 1.0f, 2.0f, 3.0f, 4.0f};
+
 void bus(eng::MeshLibrary& library) {
     const CarLayout& l = carLayout(CarKind::Bus);
     const float halfWidth = l.bodyHalfExtents.x;
@@ -362,12 +366,19 @@ void bus(eng::MeshLibrary& library) {
     flankPanels(b, flank, 1.1f, 1.3f, -5.45f, 5.45f);
     b.setColor(kTrim);
     flankPanels(b, flank, sill, 0.55f, -5.45f, 5.45f);
-    // Doors on the kerb side (+X), the destination board and a roof unit.
+    // Doors on the kerb side (+X), window pillars over the glass band, the destination board
+    // and a roof unit.
+    const float door = flank + 0.002f;
     b.setColor(rgb(70, 75, 85));
-    b.quad({flank + 0.001f, 0.55f, 5.2f}, {flank + 0.001f, 0.55f, 4.2f}, {flank + 0.001f, 2.7f, 4.2f},
-           {flank + 0.001f, 2.7f, 5.2f});
-    b.quad({flank + 0.001f, 0.55f, 0.9f}, {flank + 0.001f, 0.55f, -0.3f}, {flank + 0.001f, 2.7f, -0.3f},
-           {flank + 0.001f, 2.7f, 0.9f});
+    b.quad({door, 0.55f, 5.2f}, {door, 0.55f, 4.2f}, {door, 2.7f, 4.2f}, {door, 2.7f, 5.2f});
+    b.quad({door, 0.55f, kBusDoorZ.y}, {door, 0.55f, kBusDoorZ.x}, {door, 2.7f, kBusDoorZ.x}, {door, 2.7f, kBusDoorZ.y});
+    b.setColor(kWhite);
+    for (float z : kBusPillarsZ) flankPanels(b, flank + 0.005f, 1.5f, 2.7f, z - 0.06f, z + 0.06f);
+    b.quad({-flank - 0.005f, 1.5f, 0.24f}, {-flank - 0.005f, 1.5f, 0.36f}, {-flank - 0.005f, 2.7f, 0.36f},
+           {-flank - 0.005f, 2.7f, 0.24f});
+    b.box({0, 1.88f, 5.505f}, {0.08f, 1.56f, 0.01f});
+    b.setColor(kBlack);
+    b.box({0, 0.85f, 5.5f}, {1.0f, 0.22f, 0.03f});
     b.setColor(kBlack);
     b.box({0, 2.82f, 5.5f}, {1.8f, 0.26f, 0.04f});
     b.setColor(kLampAmber);
@@ -383,8 +394,10 @@ void bus(eng::MeshLibrary& library) {
     g.setColor(kGlass);
     g.quad({-1.1f, 1.1f, 5.502f}, {1.1f, 1.1f, 5.502f}, {1.1f, 2.66f, 5.502f}, {-1.1f, 2.66f, 5.502f});
     g.quad({1.1f, 1.6f, -5.502f}, {-1.1f, 1.6f, -5.502f}, {-1.1f, 2.7f, -5.502f}, {1.1f, 2.7f, -5.502f});
-    flankPanels(g, halfWidth + 0.004f, 1.5f, 2.7f, -5.1f, 4.0f);
+    flankPanels(g, halfWidth + 0.004f, 1.5f, 2.7f, kBusPillarsZ.front(), kBusDoorZ.x);
+    flankPanels(g, halfWidth + 0.004f, 1.5f, 2.7f, kBusDoorZ.y, kBusPillarsZ.back());
     const float left = -halfWidth - 0.004f;
+    g.quad({left, 1.5f, kBusDoorZ.x}, {left, 1.5f, kBusDoorZ.y}, {left, 2.7f, kBusDoorZ.y}, {left, 2.7f, kBusDoorZ.x});
     g.quad({left, 1.5f, 4.0f}, {left, 1.5f, 5.2f}, {left, 2.7f, 5.2f}, {left, 2.7f, 4.0f});  // beside the driver
     addMesh(library, "bus_glass", g);
 }
