@@ -1,9 +1,10 @@
 #pragma once
 // Math types used across the engine.
-// Coordinates: right-handed, +Y up, an object's forward is its local +Z, right is local +X.
+// Coordinates: left-handed as seen on screen, +Y up, an object's forward is its local +Z and its
+// right is local +X (a yaw of +90 degrees turns forward from +Z to +X).
 // Euler angles are in degrees, applied as Z, then X, then Y (yaw last), the usual order for a
 // Y-up world: euler (pitch, yaw, roll) = (x, y, z).
-#define GLM_FORCE_CTOR_INIT
+// GLM_FORCE_CTOR_INIT comes from the build for every file, so no file sees glm differently.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

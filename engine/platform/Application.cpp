@@ -1,17 +1,29 @@
 #include "engine/platform/Application.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/GlRenderer.h"
+#include "engine/platform/OpenAlDevice.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/TextureLibrary.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/save/SaveLocation.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/save/SqlitePrefStore.h"
 #include "engine/scenario/ScenarioRunner.h"
 
@@ -26,6 +38,9 @@ struct Options {
     std::string contentDir;
     std::string scene;  // overrides the start scene
     long frames = -1;   // -1: until the game quits
+    bool windowed = false;  // a window of its own size, whatever the game asks for
+    int windowWidth = 1280, windowHeight = 720;
+    std::string screenshot;  // written after the last frame
     bool help = false;
     std::string error;
 };
@@ -36,6 +51,8 @@ const char* const kUsage =
     "  --scenario FILE       play a scenario file and exit with its result\n"
     "  --save-dir DIR        where the saved state lives (also DEVRIYE_SAVE_DIR)\n"
     "  --frames N            stop after N frames\n"
+    "  --windowed [WxH]      play in a window (default 1280x720) instead of full screen\n"
+    "  --screenshot FILE     write the last frame drawn to a PNG (with --frames)\n"
     "  --scene NAME          start in this scene\n"
     "  --content DIR         content folder (scenes, prefabs, assets)\n"
     "  --help                this text\n";
@@ -56,6 +73,17 @@ Options parse(int argc, char** argv) {
         else if (a == "--scenario") o.scenario = value();
         else if (a == "--content") o.contentDir = value();
         else if (a == "--scene") o.scene = value();
+        else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--windowed") {
+            o.windowed = true;
+            int w = 0, h = 0;
+            if (i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2) {
+                ++i;
+                if (w < 160 || h < 90 || w > 16384 || h > 16384) o.error = "--windowed size out of range";
+                o.windowWidth = w;
+                o.windowHeight = h;
+            }
+        }
         else if (a == "--frames") {
             try {
                 o.frames = std::stol(value());
@@ -92,6 +120,106 @@ void loadAssets(Engine& engine) {
         if (const std::string err = engine.assets().loadFile(f.string()); !err.empty()) Log::diagnostic(err);
 }
 
+// The player's side: a window, OpenGL and sound. Same engine and frames as headless.
+class Presenter {
+public:
+    static std::unique_ptr<Presenter> create(Engine& engine, const Options& opt) {
+        std::string error;
+        const bool full = !opt.windowed && engine.display().fullscreen;
+        auto window = Window::create({opt.windowWidth, opt.windowHeight, full, true}, &error);
+        if (!window) {
+            Log::diagnostic("no window (" + error + "); running without one");
+            return nullptr;
+        }
+        auto p = std::unique_ptr<Presenter>(new Presenter(engine, opt, std::move(window)));
+        p->renderer_ = GlRenderer::create(p->textures_, &error);
+        if (!p->renderer_) {
+            Log::diagnostic("no renderer (" + error + "); running without a window");
+            return nullptr;
+        }
+        if (auto device = OpenAlDevice::create(Log::diagnostic)) engine.audio().setDevice(std::move(device), engine.volume());
+        return p;
+    }
+
+    // Feeds this frame's input; false once the player closed the window.
+    bool poll() {
+        PlatformInput in;
+        if (!window_->poll(in)) return false;
+        Input& input = engine_.input();
+        if (!in.focused) {
+            input.releaseAll();
+            return true;
+        }
+        for (const auto& k : in.keysPressed) input.press(k);
+        for (const auto& k : in.keysReleased) input.release(k);
+        applyGamepad(in.gamepad);
+        Scene* scene = engine_.scene();
+        if (!scene) return true;
+        if (!in.text.empty()) engine_.ui().typeText(*scene, in.text);
+        for (const PointerInput& p : in.pointers) {
+            const auto phase = p.kind == PointerInput::Kind::Down ? UiSystem::Phase::Down
+                               : p.kind == PointerInput::Kind::Up ? UiSystem::Phase::Up
+                                                                  : UiSystem::Phase::Move;
+            engine_.ui().pointer(*scene, p.pointer, phase, p.position);
+        }
+        return true;
+    }
+
+    // Draws the frame; the screenshot, if asked for, is taken before it is shown.
+    bool draw(const std::string& screenshotPath = "") {
+        applyDisplayRequest();
+        const FramebufferSize fb = window_->framebufferSize();
+        if (engine_.scene()) buildRenderFrame(engine_, *engine_.scene(), frame_);
+        if (fb.width > 0 && fb.height > 0) renderer_->draw(frame_, engine_.meshes(), fb.width, fb.height);
+        bool ok = true;
+        if (!screenshotPath.empty()) ok = saveScreenshot(screenshotPath, fb.width, fb.height);
+        window_->present();
+        return ok;
+    }
+
+private:
+    Presenter(Engine& engine, const Options& opt, std::unique_ptr<Window> window)
+        : engine_(engine), windowed_(opt.windowed), window_(std::move(window)) {
+        shown_ = engine.display();
+    }
+
+    void applyGamepad(const GamepadInput& pad) {
+        Input& input = engine_.input();
+        input.setAxis("gamepad_steer", pad.connected ? pad.leftStickX : 0.f);
+        input.setAxis("gamepad_throttle", pad.connected ? pad.rightTrigger : 0.f);
+        input.setAxis("gamepad_brake", pad.connected ? pad.leftTrigger : 0.f);
+        for (const auto& b : pad.buttonsHeld) input.press("pad_" + b);
+        for (const auto& b : padHeld_)
+            if (std::find(pad.buttonsHeld.begin(), pad.buttonsHeld.end(), b) == pad.buttonsHeld.end()) input.release("pad_" + b);
+        padHeld_ = pad.buttonsHeld;
+    }
+
+    // The game asks for a resolution and full screen; a player who asked for a window keeps it.
+    void applyDisplayRequest() {
+        const DisplayRequest& want = engine_.display();
+        if (windowed_ || (want.fullscreen == shown_.fullscreen && want.width == shown_.width && want.height == shown_.height))
+            return;
+        shown_ = want;
+        window_->setFullscreen(want.fullscreen, want.width > 0 ? want.width : 1280, want.height > 0 ? want.height : 720);
+    }
+
+    Engine& engine_;
+    bool windowed_;
+    std::unique_ptr<Window> window_;
+    TextureLibrary textures_;
+    std::unique_ptr<GlRenderer> renderer_;  // declared after the window: destroyed before it
+    RenderFrame frame_;
+    DisplayRequest shown_;
+    std::vector<std::string> padHeld_;
+};
+
+float frameSeconds(std::chrono::steady_clock::time_point& last) {
+    const auto now = std::chrono::steady_clock::now();
+    const float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    return std::fmin(std::fmax(dt, 0.f), 0.1f);  // a stall (dragging the window) is not a leap in the game
+}
+
 }  // namespace
 
 int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
@@ -115,8 +243,17 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
     if (!setup.soundDir.empty()) engine.sounds().loadDirectory(setup.soundDir, Log::diagnostic);
     if (setup.prepare) setup.prepare(engine);
 
+    std::unique_ptr<Presenter> presenter = opt.headless ? nullptr : Presenter::create(engine, opt);
+
     if (!opt.scenario.empty()) {
         ScenarioRunner runner(engine, std::cout);
+        if (presenter) {
+            runner.setFrameHook([&] {
+                presenter->poll();
+                presenter->draw();
+            });
+            runner.setScreenshotHandler([&](const std::string& file) { return presenter->draw(file); });
+        }
         const int rc = runner.runFile(opt.scenario);
         engine.prefs().flush();
         return rc;
@@ -133,9 +270,25 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
         std::cerr << "devriye: the start scene '" << first << "' could not be loaded\n";
         return 1;
     }
-    for (long n = 0; !engine.quitRequested() && (opt.frames < 0 || n < opt.frames); ++n) engine.frame(1.f / 60.f);
+    int rc = 0;
+    if (presenter) {
+        auto last = std::chrono::steady_clock::now();
+        for (long n = 0; !engine.quitRequested() && (opt.frames < 0 || n < opt.frames); ++n) {
+            if (!presenter->poll()) break;
+            // A fixed step when a frame count is asked for, so screenshots are repeatable.
+            engine.frame(opt.frames >= 0 ? 1.f / 60.f : frameSeconds(last));
+            const bool last_frame = opt.frames >= 0 && n + 1 == opt.frames;
+            if (!presenter->draw(last_frame ? opt.screenshot : "")) rc = 1;
+        }
+    } else {
+        for (long n = 0; !engine.quitRequested() && (opt.frames < 0 || n < opt.frames); ++n) engine.frame(1.f / 60.f);
+        if (!opt.screenshot.empty()) {
+            std::cerr << "devriye: no window, so no screenshot\n";
+            rc = 1;
+        }
+    }
     engine.prefs().flush();
-    return 0;
+    return rc;
 }
 
 }  // namespace eng

@@ -10,7 +10,7 @@
 
 namespace eng {
 
-struct PointerEvent {
+struct PointerInput {
     enum class Kind : std::uint8_t { Down, Move, Up } kind = Kind::Move;
     int pointer = 0;     // the mouse is pointer 0
     Vec2 position{0};    // UI reference pixels (see UiScale.h); outside 0..2560 in the side margins
@@ -34,7 +34,7 @@ struct PlatformInput {
     std::vector<std::string> keysReleased;
     std::vector<std::string> keysHeld;
     std::string text;  // typed characters, UTF-8, for input fields
-    std::vector<PointerEvent> pointers;  // in the order they happened
+    std::vector<PointerInput> pointers;  // in the order they happened
     GamepadInput gamepad;
     // False while another window has the focus; held keys are released when it is lost.
     bool focused = true;

@@ -180,11 +180,11 @@ Vec2 Window::toReference(double x, double y) const {
 
 void Window::onCursor(double x, double y) {
     cursor_ = toReference(x, y);
-    std::vector<PointerEvent>& events = pending_.pointers;
-    if (!events.empty() && events.back().kind == PointerEvent::Kind::Move)
+    std::vector<PointerInput>& events = pending_.pointers;
+    if (!events.empty() && events.back().kind == PointerInput::Kind::Move)
         events.back().position = cursor_;  // only the latest position between polls matters
     else
-        events.push_back({PointerEvent::Kind::Move, 0, cursor_});
+        events.push_back({PointerInput::Kind::Move, 0, cursor_});
 }
 
 void Window::onMouseButton(int button, int action) {
@@ -193,7 +193,7 @@ void Window::onMouseButton(int button, int action) {
     glfwGetCursorPos(window_, &x, &y);
     cursor_ = toReference(x, y);
     mouseDown_ = action == GLFW_PRESS;
-    pending_.pointers.push_back({mouseDown_ ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0, cursor_});
+    pending_.pointers.push_back({mouseDown_ ? PointerInput::Kind::Down : PointerInput::Kind::Up, 0, cursor_});
 }
 
 void Window::onFocus(bool focused) {
@@ -205,7 +205,7 @@ void Window::onFocus(bool focused) {
 void Window::releaseEverything() {
     for (const std::string& key : keysHeld_) pending_.keysReleased.push_back(key);
     keysHeld_.clear();
-    if (mouseDown_) pending_.pointers.push_back({PointerEvent::Kind::Up, 0, cursor_});
+    if (mouseDown_) pending_.pointers.push_back({PointerInput::Kind::Up, 0, cursor_});
     mouseDown_ = false;
 }
 

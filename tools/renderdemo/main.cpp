@@ -17,7 +17,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/MeshBuilder.h"
 
-#include <glm/gtc/matrix_transform.hpp>  // after Math.h, which configures glm
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace {
 
@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
         if (input.isHeld("up")) target += forward * 0.4f;
         if (input.isHeld("down")) target -= forward * 0.4f;
         if (input.isPressed("f")) window->setFullscreen(fullscreen = !fullscreen, options.width, options.height);
-        for (const PointerEvent& e : input.pointers) pointer = e.position;
+        for (const PointerInput& e : input.pointers) pointer = e.position;
         time += 1.f / 60;
 
         frame.clear();
