@@ -86,9 +86,10 @@ void officerSeated(eng::MeshLibrary& library) {
     for (float x : {-0.1f, 0.1f}) {
         b.setColor(o.trousers);
         b.beam({x, hips.y, hips.z}, {x, 0.12f, 0.4f}, {0.15f, 0.16f});
-        b.beam({x, 0.12f, 0.4f}, {x, -0.36f, 0.5f}, {0.13f, 0.14f});
+        // Shins stay short so the feet end inside the car body, not under its sills.
+        b.beam({x, 0.12f, 0.4f}, {x, -0.12f, 0.52f}, {0.13f, 0.14f});
         b.setColor(o.shoes);
-        b.box({x, -0.4f, 0.56f}, {0.11f, 0.08f, 0.26f}, 0.02f);
+        b.box({x, -0.15f, 0.58f}, {0.11f, 0.08f, 0.26f}, 0.02f);
     }
     b.setColor(o.shirt);
     b.beam(hips, hips + 0.48f * up, {0.4f, 0.22f});

@@ -126,6 +126,10 @@ void sedanTrim(MeshBuilder& b, eng::Color paint) {
     b.box({0, 0.42f, -2.29f}, {1.86f, 0.18f, 0.14f}, 0.03f);
     b.setColor(kBlack);
     b.box({0, 0.62f, 2.3f}, {0.72f, 0.14f, 0.08f});
+    // Tail-light panel between the rear lamps, and plates on dark surrounds.
+    b.box({0, 0.78f, -2.29f}, {0.62f, 0.1f, 0.04f});
+    b.box({0, 0.42f, 2.355f}, {0.54f, 0.14f, 0.02f});
+    b.box({0, 0.63f, -2.315f}, {0.54f, 0.14f, 0.02f});
     b.setColor(kWhite);
     b.box({0, 0.42f, 2.36f}, {0.5f, 0.11f, 0.02f});
     b.box({0, 0.63f, -2.32f}, {0.5f, 0.11f, 0.02f});

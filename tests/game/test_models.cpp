@@ -212,11 +212,12 @@ TEST(Models, LightBarLampsSitOnTheRoofBar) {
     }
 }
 
-TEST(Models, SeatedOfficerFitsUnderTheRoof) {
+TEST(Models, SeatedOfficerFitsInsideTheCar) {
     const CarLayout& car = game::carLayout(CarKind::Police);
     const MeshData& officer = mesh("officer_seated");
     const MeshData& interior = mesh("police_interior");
-    EXPECT_LT(car.driverSeat.y + officer.boundsMax.y, interior.boundsMax.y);
+    EXPECT_LT(car.driverSeat.y + officer.boundsMax.y, interior.boundsMax.y);  // under the headliner
+    EXPECT_GT(car.driverSeat.y + officer.boundsMin.y, mesh(car.body).boundsMin.y);  // feet above the sills
     EXPECT_GT(car.interiorCamera.y, car.driverSeat.y + 0.6f);
     EXPECT_LT(car.interiorCamera.y, car.driverSeat.y + officer.boundsMax.y);
 }
