@@ -129,13 +129,13 @@ void sedanTrim(MeshBuilder& b, eng::Color paint) {
     // Tail-light panel between the rear lamps, and plates on dark surrounds.
     b.box({0, 0.78f, -2.29f}, {0.62f, 0.1f, 0.04f});
     b.box({0, 0.42f, 2.355f}, {0.54f, 0.14f, 0.02f});
-    b.box({0, 0.63f, -2.315f}, {0.54f, 0.14f, 0.02f});
+    b.box({0, 0.63f, -2.345f}, {0.54f, 0.14f, 0.02f});
     b.setColor(kWhite);
     b.box({0, 0.42f, 2.36f}, {0.5f, 0.11f, 0.02f});
-    b.box({0, 0.63f, -2.32f}, {0.5f, 0.11f, 0.02f});
+    b.box({0, 0.63f, -2.355f}, {0.5f, 0.11f, 0.02f});
     b.setColor(kPoliceBlue);
     b.box({-0.225f, 0.42f, 2.372f}, {0.05f, 0.11f, 0.01f});
-    b.box({-0.225f, 0.63f, -2.332f}, {0.05f, 0.11f, 0.01f});
+    b.box({-0.225f, 0.63f, -2.367f}, {0.05f, 0.11f, 0.01f});
     for (float x : {-1.f, 1.f}) {
         b.setColor(paint);
         b.box({x * 0.97f, 1.0f, 0.6f}, {0.1f, 0.1f, 0.16f}, 0.02f);
