@@ -127,13 +127,14 @@ View buildShot(const std::string& shot, Scene& s) {
         return {{1.75f, 0.8f, 0}, 7, 40, 15};
     }
     if (shot == "parts") {
+        // Seen from +Z, so +X is on the left of the screen: numbers run from right to left in x.
         s.add("garage_floor", Vec3(0));
         for (int i = 0; i < game::kWheelVariants; ++i)
-            s.add("wheel_" + std::to_string(i), Scene::place({-5.85f + 0.9f * float(i), 0.33f, 2}, 60));
+            s.add("wheel_" + std::to_string(i), Scene::place({5.85f - 0.9f * float(i), 0.33f, 2}, -60));
         for (int i = 1; i <= game::kSpoilerVariants; ++i)
-            s.add("spoiler_" + std::to_string(i), Vec3(-8.f + 1.95f * float((i - 1) % 7), 0, i <= 7 ? -0.5f : -2.5f));
-        s.car(CarKind::Police, {7.5f, 0, -3}, 150, {1, 1, 1, 1}, "wheel_5", "spoiler_12");
-        return {{0, 0.4f, 0}, 9, 5, 30};
+            s.add("spoiler_" + std::to_string(i), Vec3(5.f - 1.95f * float((i - 1) % 7), 0, i <= 7 ? -0.5f : -2.5f));
+        s.car(CarKind::Police, {-8.5f, 0, -3}, 210, {1, 1, 1, 1}, "wheel_5", "spoiler_12");
+        return {{-0.5f, 0.4f, 0}, 11, 0, 30};
     }
     if (shot == "city") {
         s.add("ground", Vec3(0));
