@@ -1,0 +1,23 @@
+#include "game/traffic/HumanWaypoint.h"
+
+#include "engine/core/Engine.h"
+#include "game/traffic/RouteFollower.h"
+
+namespace game {
+
+void HumanWaypoint::bind(eng::Binder<HumanWaypoint>& b) {
+    b.field("waypoints", &HumanWaypoint::waypoints)
+        .field("current", &HumanWaypoint::current)
+        .field("maxSpeed", &HumanWaypoint::maxSpeed)
+        .field("speed", &HumanWaypoint::speed)
+        .field("DonusHizi", &HumanWaypoint::DonusHizi);
+}
+
+void HumanWaypoint::update() { walk(engine().time().deltaTime()); }
+
+void HumanWaypoint::walk(float dt) {
+    speed = approachTopSpeed(speed, maxSpeed, hizArtis, dt);
+    followRoute(object(), waypoints, current, speed, WPradius, DonusHizi, dt);
+}
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#include "game/traffic/SokakLambasi.h"
+
+#include "engine/core/Object.h"
+#include "engine/scene/Scene.h"
+
+namespace game {
+
+void SokakLambasi::onCollisionEnter(const eng::Contact& contact) {
+    // Each hit waits on its own; the first to finish removes the lamp and so ends the rest.
+    if (contact.other && contact.other->compareTag("Player")) startRoutine(Remove());
+}
+
+eng::Routine SokakLambasi::Remove() {
+    co_await eng::wait(kRemovalDelay);
+    scene().destroy(object());
+}
+
+}  // namespace game
