@@ -9,19 +9,16 @@ Quat quatFromEuler(Vec3 d) { return angleAxis(d.y, kUp) * angleAxis(d.x, kRight)
 Quat angleAxis(float degrees, Vec3 axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
 
 Vec3 eulerFromQuat(Quat q) {
-    // Inverse of Y * X * Z.
+    // Inverse of Y * X * Z. Column-major: m[col][row]; forward is column 2, up 1, right 0.
     const Mat4 m = glm::mat4_cast(glm::normalize(q));
-    // Column-major: m[col][row]. Forward vector is column 2, up column 1, right column 0.
-    const float sx = -m[2][1];
-    const float x = std::asin(std::fmax(-1.f, std::fmin(1.f, sx)));
-    float y, z;
-    if (std::fabs(sx) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0;
-    }
+    const float cosX = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+    const float x = std::atan2(-m[2][1], cosX);
+    // Straight up or down, yaw and roll turn about one axis: all of it goes to yaw.
+    const float y = cosX > 1e-6f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+    // Roll from what is left once yaw is undone, so the three always rebuild the rotation,
+    // also close to the poles where yaw alone is poorly defined.
+    const float cy = std::cos(y), sy = std::sin(y);
+    const float z = std::atan2(m[1][2] * sy - m[1][0] * cy, m[0][0] * cy - m[0][2] * sy);
     Vec3 e = glm::degrees(Vec3(x, y, z));
     for (int i = 0; i < 3; ++i)
         if (e[i] <= -180.f) e[i] += 360.f;

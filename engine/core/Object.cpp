@@ -140,7 +140,11 @@ void Object::rotate(Vec3 axis, float degrees, Space space) {
         setRotation(r * rotation());
 }
 
-void Object::lookAt(Vec3 target, Vec3 worldUp) { setRotation(lookRotation(target - position(), worldUp)); }
+void Object::lookAt(Vec3 target, Vec3 worldUp) {
+    const Vec3 dir = target - position();
+    if (glm::dot(dir, dir) < 1e-12f) return;  // nothing to face: keep the current heading
+    setRotation(lookRotation(dir, worldUp));
+}
 
 Component* Object::get(const TypeInfo& type) const {
     for (const auto& c : components_)

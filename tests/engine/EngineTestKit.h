@@ -1,0 +1,96 @@
+#pragma once
+// A small engine for tests: saved state in memory, the engine's component types plus a test's
+// own, and content (scenes, prefabs) written as JSON text into a fresh temporary folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineTypes.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/save/MemoryPrefStore.h"
+#include "engine/scene/Scene.h"
+
+namespace testkit {
+
+// A fresh folder, removed with everything in it afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = ::testing::TempDir() + "engine-XXXXXX";
+        path_ = mkdtemp(pattern.data());
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir() {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class TestEngine {
+public:
+    explicit TestEngine(const std::function<void(eng::TypeRegistry&)>& addTypes = {})
+        : engine_(types_, std::make_unique<eng::MemoryPrefStore>(), dir_.path()) {
+        eng::registerEngineTypes(types_);
+        if (addTypes) addTypes(types_);
+        engine_.setLinkOpener([this](const std::string& url) { opened.push_back(url); });
+    }
+
+    eng::Engine& engine() { return engine_; }
+    eng::TypeRegistry& types() { return types_; }
+    eng::Scene& scene() { return *engine_.scene(); }
+    const std::string& contentDir() const { return dir_.path(); }
+
+    // Writes a content file, e.g. write("prefabs/Car.json", "{...}").
+    void write(const std::string& relativePath, const std::string& text) {
+        const std::filesystem::path path = dir_.path() + "/" + relativePath;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    void writeScene(const std::string& name, const std::string& objectsJson) {
+        write("scenes/" + name + ".json", "{\"objects\": " + objectsJson + "}");
+    }
+
+    // Loads a scene the way the game does (at the end of a frame); returns the load's errors.
+    std::vector<std::string> load(const std::string& name) {
+        engine_.loadScene(name);
+        engine_.frame(0);
+        return engine_.loadErrors();
+    }
+    // A live scene without objects, for tests that build their objects in code.
+    eng::Scene& emptyScene(const std::string& name = "Empty") {
+        writeScene(name, "[]");
+        load(name);
+        return scene();
+    }
+    void frames(int n, float dt = 1.f / 60.f) {
+        for (int i = 0; i < n; ++i) engine_.frame(dt);
+    }
+
+    std::vector<std::string> opened;  // links handed to the opener
+
+private:
+    TempDir dir_;
+    eng::TypeRegistry types_;
+    eng::Engine engine_;
+};
+
+// Every error joined, for readable failure messages.
+inline std::string joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    return all;
+}
+
+}  // namespace testkit

@@ -1,0 +1,321 @@
+// Scene objects: names, tags, activity, the hierarchy, lookups and the transform.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "tests/engine/EngineTestKit.h"
+
+namespace {
+
+using eng::Object;
+using eng::Quat;
+using eng::Space;
+using eng::Vec3;
+
+::testing::AssertionResult near(Vec3 expected, Vec3 actual, float tolerance = 1e-4f) {
+    if (glm::length(expected - actual) <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected (" << expected.x << ", " << expected.y << ", " << expected.z
+                                         << "), actual (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
+}
+
+// Two rotations are the same when they turn every axis alike (q and -q are one rotation).
+::testing::AssertionResult sameRotation(Quat expected, Quat actual) {
+    for (Vec3 axis : {eng::kForward, eng::kUp, eng::kRight}) {
+        auto r = near(expected * axis, actual * axis, 1e-3f);
+        if (!r) return r;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class ObjectsTest : public ::testing::Test {
+protected:
+    testkit::TestEngine kit;
+};
+
+// The game's own car paths, loaded from a scene file.
+const char* const kCarsScene = R"([
+  {"name": "Cars", "children": [
+    {"name": "test", "children": [
+      {"name": "PoliceCar1", "tag": "Player", "children": [
+        {"name": "Lights", "children": [{"name": "SinyalSol", "tag": "Lamp"}, {"name": "SinyalSag", "tag": "Lamp"}]}]},
+      {"name": "PoliceCar2", "active": false, "tag": "Player", "children": [
+        {"name": "Lights", "children": [{"name": "SinyalSol", "tag": "Lamp"}]}]}]}]},
+  {"name": "Cars", "children": [{"name": "Spare"}]},
+  {"name": "Street", "tag": "Lamp"}
+])";
+
+TEST_F(ObjectsTest, FindsObjectsByPathIncludingInactiveOnes) {
+    kit.writeScene("Cars", kCarsScene);
+    ASSERT_TRUE(kit.load("Cars").empty());
+    eng::Scene& s = kit.scene();
+
+    Object* lamp = s.find("Cars/test/PoliceCar1/Lights/SinyalSol");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->name(), "SinyalSol");
+    EXPECT_EQ(lamp->path(), "Cars/test/PoliceCar1/Lights/SinyalSol");
+    EXPECT_EQ(lamp->parent()->name(), "Lights");
+    EXPECT_EQ(lamp->parent()->children().size(), 2u);
+
+    Object* hidden = s.find("Cars/test/PoliceCar2/Lights/SinyalSol");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->activeInHierarchy());
+    EXPECT_TRUE(hidden->activeSelf());
+
+    // A second root of the same name is searched too.
+    EXPECT_NE(s.find("Cars/Spare"), nullptr);
+    for (const char* missing : {"Cars/test/PoliceCar3", "Cars/test/PoliceCar1/Lights/SinyalSol/X", "cars/test", "",
+                                "Nowhere"})
+        EXPECT_EQ(s.find(missing), nullptr) << missing;
+}
+
+TEST_F(ObjectsTest, FindsRelativePathsFromAnObject) {
+    kit.writeScene("Cars", kCarsScene);
+    ASSERT_TRUE(kit.load("Cars").empty());
+    Object* car = kit.scene().find("Cars/test/PoliceCar1");
+    ASSERT_NE(car, nullptr);
+    Object* lights = car->find("Lights");
+    EXPECT_EQ(car->find("Lights/SinyalSag"), lights->child("SinyalSag"));
+    EXPECT_EQ(lights->find("."), lights);
+    EXPECT_EQ(lights->find(".."), car);
+    EXPECT_EQ(lights->find("../../PoliceCar2/Lights"), kit.scene().find("Cars/test/PoliceCar2/Lights"));
+    EXPECT_EQ(car->find("Lights/Nope"), nullptr);
+    EXPECT_EQ(kit.scene().find("Cars")->find("../.."), nullptr);  // above a root is nothing
+}
+
+TEST_F(ObjectsTest, TagLookupSeesOnlyActiveObjects) {
+    kit.writeScene("Cars", kCarsScene);
+    ASSERT_TRUE(kit.load("Cars").empty());
+    eng::Scene& s = kit.scene();
+
+    EXPECT_EQ(s.findWithTag("Player"), s.find("Cars/test/PoliceCar1"));
+    EXPECT_EQ(s.findAllWithTag("Lamp").size(), 3u);  // not the lamp under the hidden car
+    EXPECT_EQ(s.findWithTag("Nobody"), nullptr);
+    EXPECT_TRUE(s.find("Street")->compareTag("Lamp"));
+
+    s.find("Cars/test/PoliceCar1")->setActive(false);
+    EXPECT_EQ(s.findWithTag("Player"), nullptr);
+    EXPECT_EQ(s.findAllWithTag("Lamp").size(), 1u);
+    s.find("Cars/test/PoliceCar2")->setActive(true);
+    EXPECT_EQ(s.findWithTag("Player"), s.find("Cars/test/PoliceCar2"));
+    EXPECT_EQ(s.findAllWithTag("Lamp").size(), 2u);
+}
+
+TEST_F(ObjectsTest, ActiveInHierarchyFollowsEveryParent) {
+    eng::Scene& s = kit.emptyScene();
+    Object& root = s.createObject("Root");
+    Object& middle = s.createObject("Middle", &root);
+    Object& leaf = s.createObject("Leaf", &middle);
+    Object& hiddenLeaf = s.createObject("HiddenLeaf", &middle);
+    hiddenLeaf.setActive(false);
+
+    root.setActive(false);
+    EXPECT_TRUE(middle.activeSelf());
+    EXPECT_FALSE(middle.activeInHierarchy());
+    EXPECT_FALSE(leaf.activeInHierarchy());
+
+    root.setActive(true);
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    EXPECT_FALSE(hiddenLeaf.activeInHierarchy());  // its own flag still holds it back
+
+    middle.setActive(false);
+    hiddenLeaf.setActive(true);  // shown, but under a hidden parent
+    EXPECT_TRUE(hiddenLeaf.activeSelf());
+    EXPECT_FALSE(hiddenLeaf.activeInHierarchy());
+    middle.setActive(true);
+    EXPECT_TRUE(hiddenLeaf.activeInHierarchy());
+}
+
+TEST_F(ObjectsTest, ReparentingMovesActivityAndKeepsTheWorldPlace) {
+    eng::Scene& s = kit.emptyScene();
+    Object& shown = s.createObject("Shown");
+    Object& hidden = s.createObject("Hidden");
+    hidden.setActive(false);
+    Object& child = s.createObject("Child", &shown);
+    shown.setPosition({10, 0, 0});
+    child.setPosition({1, 2, 3});
+    hidden.setPosition({-5, 0, 0});
+    hidden.setEulerAngles({0, 90, 0});
+
+    child.setParent(&hidden);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(near({1, 2, 3}, child.position()));
+    EXPECT_EQ(shown.children().size(), 0u);
+    EXPECT_EQ(child.path(), "Hidden/Child");
+
+    child.setParent(nullptr, false);  // a root again, keeping its local values
+    EXPECT_TRUE(child.activeInHierarchy());
+    EXPECT_EQ(s.find("Child"), &child);
+    EXPECT_TRUE(near(child.localPosition(), child.position()));
+
+    // A parent below the object itself would make a loop: refused.
+    Object& grandchild = s.createObject("Grandchild", &child);
+    child.setParent(&grandchild);
+    EXPECT_EQ(child.parent(), nullptr);
+    EXPECT_EQ(grandchild.parent(), &child);
+}
+
+TEST_F(ObjectsTest, WorldAndParentRelativePositions) {
+    eng::Scene& s = kit.emptyScene();
+    Object& parent = s.createObject("Parent");
+    Object& child = s.createObject("Child", &parent);
+    parent.setPosition({10, 0, 0});
+    parent.setEulerAngles({0, 90, 0});
+    parent.setLocalScale({2, 2, 2});
+    child.setLocalPosition({1, 0, 0});
+
+    // The parent's yaw of 90 turns its +X to world -Z, and its scale doubles the offset.
+    EXPECT_TRUE(near({10, 0, -2}, child.position()));
+    child.setPosition({10, 4, 0});
+    EXPECT_TRUE(near({0, 2, 0}, child.localPosition()));
+
+    child.setLocalEulerAngles({0, 45, 0});
+    EXPECT_TRUE(near({0, 135, 0}, child.eulerAngles(), 1e-3f));
+    child.setEulerAngles({0, 0, 0});
+    EXPECT_TRUE(near({0, -90, 0}, child.localEulerAngles(), 1e-3f));
+    EXPECT_TRUE(near(eng::kForward, child.forward()));
+
+    EXPECT_TRUE(near({10, 2, -2}, parent.transformPoint({1, 1, 0})));
+    EXPECT_TRUE(near({1, 1, 0}, parent.inverseTransformPoint({10, 2, -2})));
+}
+
+// The documented convention: degrees, applied roll (Z) first, then pitch (X), then yaw (Y).
+TEST(EulerAngles, FollowTheDocumentedAxesAndOrder) {
+    struct Case {
+        Vec3 euler, forward, up;
+    };
+    const float h = std::sqrt(0.5f), c30 = std::sqrt(3.f) / 2;
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},    // yaw right: forward turns to +X
+        {{0, -90, 0}, {-1, 0, 0}, {0, 1, 0}},
+        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},   // positive pitch looks down
+        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},   // positive roll tips the top to -X
+        {{0, 45, 0}, {h, 0, h}, {0, 1, 0}},
+        {{30, 90, 0}, {c30, -0.5f, 0}, {0.5f, c30, 0}},  // pitch happens before yaw
+        {{0, 90, 90}, {1, 0, 0}, {0, 0, 1}},   // roll happens before yaw
+    };
+    for (const Case& c : cases) {
+        const Quat q = eng::quatFromEuler(c.euler);
+        EXPECT_TRUE(near(c.forward, q * eng::kForward)) << c.euler.x << " " << c.euler.y << " " << c.euler.z;
+        EXPECT_TRUE(near(c.up, q * eng::kUp)) << c.euler.x << " " << c.euler.y << " " << c.euler.z;
+    }
+}
+
+TEST(EulerAngles, ReadBackAsTheSameRotation) {
+    const Vec3 cases[] = {{10, 20, 30},   {-45, 170, -120}, {89.5f, 20, 30}, {-89.9f, -60, 10},
+                          {90, 30, 0},    {-90, 0, 45},     {0, 180, 0},     {0, -180, 0},
+                          {179, 0, 0},    {45, 45, 45},     {0.001f, 0, 0},  {60, -179.5f, 179.5f}};
+    for (Vec3 e : cases) {
+        const Quat q = eng::quatFromEuler(e);
+        const Vec3 back = eng::eulerFromQuat(q);
+        EXPECT_TRUE(sameRotation(q, eng::quatFromEuler(back))) << e.x << " " << e.y << " " << e.z;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GT(back[i], -180.f);
+            EXPECT_LE(back[i], 180.f);
+        }
+        if (std::fabs(e.x) < 89) {  // away from the poles the angles themselves come back
+            for (int i = 0; i < 3; ++i) {
+                const float turn = std::fmod(back[i] - e[i] + 540.f, 360.f) - 180.f;
+                EXPECT_NEAR(turn, 0.f, 2e-3f) << e.x << " " << e.y << " " << e.z << " axis " << i;
+            }
+        }
+    }
+}
+
+TEST_F(ObjectsTest, LookAtPointsForwardAtTheTargetWithTheWorldUp) {
+    eng::Scene& s = kit.emptyScene();
+    Object& o = s.createObject("Looker");
+    o.setPosition({1, 1, 1});
+
+    o.lookAt({11, 1, 1});
+    EXPECT_TRUE(near({1, 0, 0}, o.forward()));
+    EXPECT_TRUE(near({0, 1, 0}, o.up()));
+    EXPECT_TRUE(near({0, 90, 0}, o.eulerAngles(), 1e-3f));
+
+    o.lookAt({1, 11, 11});  // up and ahead: 45 degrees up, still upright
+    const float h = std::sqrt(0.5f);
+    EXPECT_TRUE(near({0, h, h}, o.forward()));
+    EXPECT_TRUE(near({1, 0, 0}, o.right()));
+
+    o.lookAt({1, 1, 11}, {1, 0, 0});  // another world up rolls the object
+    EXPECT_TRUE(near({0, 0, 1}, o.forward()));
+    EXPECT_TRUE(near({1, 0, 0}, o.up()));
+
+    o.lookAt({1, 21, 1});  // straight along the up: still a clean rotation
+    EXPECT_TRUE(near({0, 1, 0}, o.forward()));
+    EXPECT_NEAR(glm::length(o.up()), 1.f, 1e-4f);
+    EXPECT_NEAR(glm::dot(o.up(), o.forward()), 0.f, 1e-4f);
+
+    // A child looks in world space, whatever its parent's turn.
+    Object& parent = s.createObject("Parent");
+    parent.setEulerAngles({0, 90, 30});
+    Object& child = s.createObject("Child", &parent);
+    child.lookAt({0, 0, -10});
+    EXPECT_TRUE(near({0, 0, -1}, child.forward()));
+    EXPECT_TRUE(near({0, 1, 0}, child.up()));
+}
+
+TEST_F(ObjectsTest, LookingAtItsOwnPositionKeepsTheRotation) {
+    Object& o = kit.emptyScene().createObject("Looker");
+    o.setPosition({3, 0, 3});
+    o.setEulerAngles({0, 90, 0});
+    o.lookAt({3, 0, 3});
+    EXPECT_TRUE(near({1, 0, 0}, o.forward()));
+}
+
+TEST_F(ObjectsTest, RotatesAboutItsOwnAxisOrTheWorlds) {
+    eng::Scene& s = kit.emptyScene();
+    Object& own = s.createObject("Own");
+    Object& world = s.createObject("World");
+    for (Object* o : {&own, &world}) o->setEulerAngles({0, 90, 0});  // facing +X, right is -Z
+
+    own.rotate(eng::kRight, 90, Space::Self);  // pitch about its own right: nose down
+    world.rotate(eng::kRight, 90, Space::World);  // about world X, which it faces along
+    EXPECT_TRUE(near({0, -1, 0}, own.forward()));
+    EXPECT_TRUE(near({1, 0, 0}, world.forward()));
+    EXPECT_TRUE(near({0, 0, 1}, world.up()));
+
+    // Under a turned parent, its own axis is still its own.
+    Object& parent = s.createObject("Parent");
+    parent.setEulerAngles({0, 0, 90});
+    Object& child = s.createObject("Child", &parent);
+    child.rotate(eng::kUp, 90);
+    EXPECT_TRUE(sameRotation(parent.rotation() * eng::quatFromEuler({0, 90, 0}), child.rotation()));
+    child.rotate(eng::kUp, -45);
+    child.rotate(eng::kUp, -45);
+    EXPECT_TRUE(sameRotation(parent.rotation(), child.rotation()));
+}
+
+TEST_F(ObjectsTest, MovesAlongItsOwnAxisOrTheWorlds) {
+    eng::Scene& s = kit.emptyScene();
+    Object& o = s.createObject("Mover");
+    o.setPosition({1, 0, 0});
+    o.setEulerAngles({0, 90, 0});
+    o.translate({0, 0, 5});
+    EXPECT_TRUE(near({6, 0, 0}, o.position()));
+    o.translate({0, 0, 5}, Space::World);
+    EXPECT_TRUE(near({6, 0, 5}, o.position()));
+
+    // A scaled, turned parent does not stretch the step: one unit forward is one unit.
+    Object& parent = s.createObject("Parent");
+    parent.setLocalScale({3, 3, 3});
+    parent.setEulerAngles({0, 180, 0});
+    Object& child = s.createObject("Child", &parent);
+    child.translate({0, 0, 1});
+    EXPECT_TRUE(near({0, 0, -1}, child.position()));
+}
+
+TEST_F(ObjectsTest, NamesAndTagsCanChange) {
+    eng::Scene& s = kit.emptyScene();
+    Object& o = s.createObject("Before");
+    EXPECT_EQ(o.tag(), "Untagged");
+    o.setName("After");
+    o.setTag("BotCar");
+    EXPECT_EQ(s.find("After"), &o);
+    EXPECT_EQ(s.find("Before"), nullptr);
+    EXPECT_EQ(s.findWithTag("BotCar"), &o);
+}
+
+}  // namespace
