@@ -1,0 +1,80 @@
+#pragma once
+// A live, empty scene to build traffic fixtures in by code, and helpers to run it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineTypes.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/save/MemoryPrefStore.h"
+#include "engine/scene/Scene.h"
+#include "game/Registry.h"
+
+namespace traffic_test {
+
+inline const eng::TypeRegistry& types() {
+    static const eng::TypeRegistry registry = [] {
+        eng::TypeRegistry t;
+        eng::registerEngineTypes(t);
+        game::registerGameTypes(t);
+        return t;
+    }();
+    return registry;
+}
+
+class World {
+public:
+    explicit World(const std::string& contentDir = emptyContent())
+        : engine(types(), std::make_unique<eng::MemoryPrefStore>(), contentDir) {}
+
+    // Loads a scene of the content folder and runs its set-up calls.
+    void load(const std::string& scene) {
+        engine.loadScene(scene);
+        engine.frame(0);
+        engine.runPendingStarts();
+    }
+
+    eng::Scene& scene() { return *engine.scene(); }
+
+    eng::Object& object(const std::string& name, eng::Vec3 position = eng::Vec3(0), const std::string& tag = "Untagged",
+                        eng::Object* parent = nullptr) {
+        if (!engine.scene()) load("Empty");
+        eng::Object& o = scene().createObject(name, parent);
+        o.setTag(tag);
+        o.setPosition(position);
+        return o;
+    }
+
+    void frames(int n, float dt = 1.f / 60) {
+        for (int i = 0; i < n; ++i) engine.frame(dt);
+    }
+    void seconds(double s, float dt = 1.f / 60) { frames(static_cast<int>(s / dt + 0.5), dt); }
+
+    eng::Engine engine;
+
+private:
+    // A content folder with one empty scene, removed when the test program ends.
+    static std::string emptyContent() {
+        struct Folder {
+            std::filesystem::path path =
+                std::filesystem::temp_directory_path() / ("devriye_traffic_" + std::to_string(getpid()));
+            Folder() {
+                std::filesystem::create_directories(path / "scenes");
+                std::ofstream(path / "scenes" / "Empty.json") << R"({"objects": []})";
+            }
+            ~Folder() {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        };
+        static const Folder folder;
+        return folder.path.string();
+    }
+};
+
+}  // namespace traffic_test
