@@ -1,0 +1,365 @@
+// Component registration and lifecycle: creation, activation, set-up, the frame phases, physics
+// steps, drawing, deactivation and destruction.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/engine/EngineTestKit.h"
+
+namespace {
+
+using eng::Object;
+
+// Every hook a probe sees, as "Object.hook", in call order.
+std::vector<std::string> g_log;
+// Extra behaviour for one hook of one object, keyed like the log ("Spawner.update").
+std::map<std::string, std::function<void(eng::Component&)>> g_actions;
+
+class Probe : public eng::Component {
+public:
+    static void bind(eng::Binder<Probe>& b) { b.field("count", &Probe::count).handler("Ping", &Probe::Ping); }
+    int count = 0;
+    void Ping() { ++count; }
+
+    void onCreate() override { record("create"); }
+    void onEnable() override { record("enable"); }
+    void onStart() override { record("start"); }
+    void fixedUpdate() override { record("fixed"); }
+    void update() override { record("update"); }
+    void lateUpdate() override { record("late"); }
+    void onGui(eng::Gui& gui) override {
+        record("gui");
+        gui.label({1, 2}, {30, 40}, object().name());
+    }
+    void onDisable() override { record("disable"); }
+    void onDestroy() override { record("destroy"); }
+
+private:
+    void record(const std::string& hook) {
+        const std::string entry = object().name() + "." + hook;
+        g_log.push_back(entry);
+        if (auto it = g_actions.find(entry); it != g_actions.end()) it->second(*this);
+    }
+};
+
+// Overrides no frame hook itself: its parent class's update must still be called.
+class DerivedProbe : public Probe {
+public:
+    static void bind(eng::Binder<DerivedProbe>&) {}
+};
+
+class Quiet : public eng::Component {
+public:
+    static void bind(eng::Binder<Quiet>&) {}
+};
+
+void addTypes(eng::TypeRegistry& t) {
+    t.add<Probe>("Probe");
+    t.add<DerivedProbe>("DerivedProbe");
+    t.add<Quiet>("Quiet");
+}
+
+long countOf(const std::string& entry) { return std::count(g_log.begin(), g_log.end(), entry); }
+
+// Position of the first or last entry; -1 when absent.
+long firstOf(const std::string& entry) {
+    auto it = std::find(g_log.begin(), g_log.end(), entry);
+    return it == g_log.end() ? -1 : it - g_log.begin();
+}
+long lastOf(const std::string& entry) {
+    auto it = std::find(g_log.rbegin(), g_log.rend(), entry);
+    return it == g_log.rend() ? -1 : static_cast<long>(g_log.rend() - it) - 1;
+}
+
+// The hooks of one object, in order.
+std::vector<std::string> hooksOf(const std::string& name) {
+    std::vector<std::string> out;
+    for (const auto& e : g_log)
+        if (e.rfind(name + ".", 0) == 0) out.push_back(e.substr(name.size() + 1));
+    return out;
+}
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    LifecycleTest() {
+        g_log.clear();
+        g_actions.clear();
+    }
+    ~LifecycleTest() override { g_actions.clear(); }
+
+    Probe& addProbe(Object& o) { return o.add<Probe>(); }
+    // Frames of exactly one physics step each, so every frame's hooks are known.
+    void frames(int n) { kit.frames(n, 0.02f); }
+    testkit::TestEngine kit{addTypes};
+};
+
+TEST_F(LifecycleTest, ALoadedSceneCreatesEverythingBeforeSetUpAndSetsUpBeforeTheFirstFrame) {
+    kit.writeScene("Order", R"([
+      {"name": "A", "components": [{"type": "Probe"}], "children": [{"name": "B", "components": [{"type": "Probe"}]}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "Probe"}]},
+      {"name": "Off", "components": [{"type": "Probe", "enabled": false}]},
+      {"name": "C", "components": [{"type": "Probe"}]}
+    ])");
+    ASSERT_TRUE(kit.load("Order").empty());
+    kit.frames(2);
+
+    long lastCreate = -1, firstStart = 1 << 30, lastStart = -1, firstUpdate = 1 << 30;
+    for (const char* n : {"A", "B", "C"}) {
+        EXPECT_EQ(countOf(std::string(n) + ".create"), 1) << n;
+        EXPECT_EQ(countOf(std::string(n) + ".start"), 1) << n;
+        EXPECT_EQ(countOf(std::string(n) + ".update"), 2) << n;
+        EXPECT_LT(firstOf(std::string(n) + ".create"), firstOf(std::string(n) + ".enable")) << n;
+        lastCreate = std::max(lastCreate, firstOf(std::string(n) + ".create"));
+        firstStart = std::min(firstStart, firstOf(std::string(n) + ".start"));
+        lastStart = std::max(lastStart, firstOf(std::string(n) + ".start"));
+        firstUpdate = std::min(firstUpdate, firstOf(std::string(n) + ".update"));
+    }
+    EXPECT_LT(lastCreate, firstStart);
+    EXPECT_LT(lastStart, firstUpdate);
+    EXPECT_LT(lastOf("Off.create"), firstStart);
+
+    EXPECT_TRUE(hooksOf("Hidden").empty());  // not yet active: not even created
+    EXPECT_EQ(hooksOf("Off"), std::vector<std::string>{"create"});  // created, but never enabled
+}
+
+TEST_F(LifecycleTest, AnInactiveObjectIsCreatedAtItsFirstActivationAndSetUpOnce) {
+    kit.writeScene("Late", R"([{"name": "Panel", "active": false, "components": [{"type": "Probe"}]}])");
+    ASSERT_TRUE(kit.load("Late").empty());
+    Object* panel = kit.scene().find("Panel");
+    frames(1);
+    EXPECT_TRUE(hooksOf("Panel").empty());
+
+    panel->setActive(true);
+    EXPECT_EQ(hooksOf("Panel"), (std::vector<std::string>{"create", "enable"}));  // at once, not next frame
+    frames(1);
+    panel->setActive(false);
+    frames(1);
+    panel->setActive(true);
+    frames(1);
+    EXPECT_EQ(hooksOf("Panel"), (std::vector<std::string>{"create", "enable", "start", "fixed", "update", "late", "gui",
+                                                          "disable", "enable", "fixed", "update", "late", "gui"}))
+        << testkit::joined(g_log);
+}
+
+TEST_F(LifecycleTest, SetUpWaitsUntilTheComponentIsActiveAndEnabled) {
+    eng::Scene& s = kit.emptyScene();
+    Object& o = s.createObject("Box");
+    Probe& p = addProbe(o);
+    o.setActive(false);  // hidden again before its set-up ran
+    frames(2);
+    EXPECT_EQ(hooksOf("Box"), (std::vector<std::string>{"create", "enable", "disable"}));
+
+    o.setActive(true);
+    p.setEnabled(false);
+    frames(2);
+    EXPECT_EQ(countOf("Box.start"), 0);
+    EXPECT_FALSE(p.started());
+
+    p.setEnabled(true);
+    frames(1);
+    EXPECT_EQ(hooksOf("Box"), (std::vector<std::string>{"create", "enable", "disable", "enable", "disable", "enable",
+                                                        "start", "fixed", "update", "late", "gui"}))
+        << testkit::joined(g_log);
+}
+
+TEST_F(LifecycleTest, ADisabledComponentGetsNoFrameCallsAndNoSecondSetUp) {
+    eng::Scene& s = kit.emptyScene();
+    Object& o = s.createObject("Box");
+    Probe& p = addProbe(o);
+    frames(1);
+    p.setEnabled(false);
+    g_log.clear();
+    frames(3);
+    EXPECT_TRUE(hooksOf("Box").empty()) << testkit::joined(g_log);
+    EXPECT_FALSE(p.isActiveAndEnabled());
+
+    p.setEnabled(true);
+    frames(1);
+    EXPECT_EQ(hooksOf("Box"), (std::vector<std::string>{"enable", "fixed", "update", "late", "gui"}));
+
+    // Disabled while its object is hidden: nothing to hear now, and no enable on showing it.
+    o.setActive(false);
+    p.setEnabled(false);
+    g_log.clear();
+    o.setActive(true);
+    frames(1);
+    EXPECT_TRUE(hooksOf("Box").empty()) << testkit::joined(g_log);
+}
+
+TEST_F(LifecycleTest, AComponentAddedInCodeIsSetUpBeforeItsFirstFrame) {
+    eng::Scene& s = kit.emptyScene();
+    Object& spawner = s.createObject("Spawner");
+    addProbe(spawner);
+    Object& child = s.createObject("Child");
+    g_actions["Spawner.update"] = [&](eng::Component&) {
+        if (countOf("Spawner.update") == 1) child.add<Probe>();
+    };
+    frames(1);
+    // Created and enabled at once, but its first frame call waits for the next frame's set-up.
+    EXPECT_EQ(hooksOf("Child"), (std::vector<std::string>{"create", "enable"}));
+    frames(1);
+    EXPECT_EQ(hooksOf("Child"),
+              (std::vector<std::string>{"create", "enable", "start", "fixed", "update", "late", "gui"}));
+
+    Object& hidden = s.createObject("Hidden");
+    hidden.setActive(false);
+    addProbe(hidden);
+    frames(1);
+    EXPECT_TRUE(hooksOf("Hidden").empty());
+}
+
+TEST_F(LifecycleTest, OneFrameRunsPhysicsStepsThenFrameCallsThenLateCallsThenDrawing) {
+    eng::Scene& s = kit.emptyScene();
+    addProbe(s.createObject("A"));
+    addProbe(s.createObject("B"));
+    kit.frames(1, 0);  // set-up
+    g_log.clear();
+    kit.frames(1, 0.04f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A.fixed", "B.fixed", "A.fixed", "B.fixed", "A.update", "B.update",
+                                               "A.late", "B.late", "A.gui", "B.gui"}));
+}
+
+TEST_F(LifecycleTest, ImmediateModeDrawingIsFreshEachFrame) {
+    eng::Scene& s = kit.emptyScene();
+    Probe& p = addProbe(s.createObject("Hud"));
+    kit.frames(2);
+    const auto& items = kit.engine().ui().gui().items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, "Hud");
+    EXPECT_EQ(items[0].position, eng::Vec2(1, 2));
+    p.setEnabled(false);
+    kit.frames(1);
+    EXPECT_TRUE(kit.engine().ui().gui().items().empty());
+}
+
+struct StepCase {
+    float dt, scale;
+    int frames;
+    int fixedSteps;
+};
+
+class PhysicsStepTest : public LifecycleTest, public ::testing::WithParamInterface<StepCase> {};
+
+// Physics steps are 0.02 s of game time; frame calls run every frame, even with time stopped.
+TEST_P(PhysicsStepTest, StepsFollowGameTimeAndFramesRunRegardless) {
+    const StepCase c = GetParam();
+    eng::Scene& s = kit.emptyScene();
+    addProbe(s.createObject("Body"));
+    kit.frames(1, 0);  // set-up
+    kit.engine().setTimeScale(c.scale);
+    g_log.clear();
+    const double start = kit.engine().time().time();
+    kit.frames(c.frames, c.dt);
+    EXPECT_EQ(countOf("Body.fixed"), c.fixedSteps);
+    EXPECT_EQ(countOf("Body.update"), c.frames);
+    EXPECT_EQ(countOf("Body.late"), c.frames);
+    const eng::Time& t = kit.engine().time();
+    EXPECT_FLOAT_EQ(t.deltaTime(), c.dt * c.scale);
+    EXPECT_FLOAT_EQ(t.unscaledDeltaTime(), c.dt);
+    EXPECT_NEAR(t.time() - start, double(c.dt) * c.scale * c.frames, 1e-4);
+    EXPECT_FLOAT_EQ(t.fixedDeltaTime(), 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Time, PhysicsStepTest,
+                         ::testing::Values(StepCase{1.f / 60, 1, 60, 50}, StepCase{1.f / 60, 0.5f, 60, 25},
+                                           StepCase{1.f / 60, 2, 60, 100}, StepCase{1.f / 60, 0, 120, 0},
+                                           StepCase{0.02f, 1, 10, 10}, StepCase{1.f / 150, 1, 3, 1},
+                                           StepCase{0.1f, 0, 30, 0}));
+
+TEST_F(LifecycleTest, StoppingTimeMidStepLeavesThePartialStepWaiting) {
+    eng::Scene& s = kit.emptyScene();
+    addProbe(s.createObject("Body"));
+    kit.frames(1, 0);
+    kit.frames(1, 0.03f);  // one step, 0.01 s left over
+    EXPECT_EQ(countOf("Body.fixed"), 1);
+    kit.engine().setTimeScale(0);
+    kit.frames(100, 0.03f);
+    EXPECT_EQ(countOf("Body.fixed"), 1);
+    kit.engine().setTimeScale(1);
+    kit.frames(1, 0.01f);
+    EXPECT_EQ(countOf("Body.fixed"), 2);
+}
+
+TEST_F(LifecycleTest, DestroyingTakesEffectAtTheEndOfTheFrame) {
+    eng::Scene& s = kit.emptyScene();
+    Object& killer = s.createObject("Killer");
+    addProbe(killer);
+    Object& victim = s.createObject("Victim");
+    addProbe(victim);
+    Object& child = s.createObject("Kid", &victim);
+    addProbe(child);
+    Object& neverShown = s.createObject("Never", &victim);
+    neverShown.setActive(false);
+    addProbe(neverShown);
+    kit.frames(1, 0);
+    g_actions["Killer.update"] = [&](eng::Component& c) { c.scene().destroy(victim); };
+    g_log.clear();
+
+    kit.frames(1, 0);
+    // Still there for the rest of the frame, gone at its end.
+    EXPECT_EQ(hooksOf("Victim"), (std::vector<std::string>{"update", "late", "gui", "disable", "destroy"}));
+    EXPECT_EQ(hooksOf("Kid"), (std::vector<std::string>{"update", "late", "gui", "disable", "destroy"}));
+    EXPECT_TRUE(hooksOf("Never").empty());  // never created, so nothing to end
+    EXPECT_LT(lastOf("Killer.gui"), firstOf("Victim.disable"));
+    EXPECT_EQ(s.find("Victim"), nullptr);
+    EXPECT_TRUE(victim.destroyed());
+    EXPECT_TRUE(child.destroyed());
+    EXPECT_EQ(victim.get<Probe>(), nullptr);
+
+    g_actions.clear();
+    g_log.clear();
+    kit.frames(2, 0);
+    EXPECT_TRUE(hooksOf("Victim").empty());
+    EXPECT_TRUE(hooksOf("Kid").empty());
+    EXPECT_EQ(countOf("Killer.update"), 2);
+
+    s.destroy(victim);  // twice is harmless
+    kit.frames(1, 0);
+    EXPECT_EQ(countOf("Victim.destroy"), 0);
+}
+
+TEST_F(LifecycleTest, ReplacingTheSceneEndsEveryComponentOfTheOldOne) {
+    kit.writeScene("One", R"([{"name": "Old", "components": [{"type": "Probe"}]}])");
+    kit.writeScene("Two", R"([{"name": "New", "components": [{"type": "Probe"}]}])");
+    ASSERT_TRUE(kit.load("One").empty());
+    kit.frames(1, 0);
+    ASSERT_TRUE(kit.load("Two").empty());
+    EXPECT_EQ(hooksOf("Old"), (std::vector<std::string>{"create", "enable", "start", "update", "late", "gui", "update",
+                                                        "late", "gui", "disable", "destroy"}));
+    EXPECT_LT(lastOf("Old.destroy"), firstOf("New.create"));
+}
+
+TEST(TypeRegistry, RegistersEachTypeOnceWithItsFieldsAndHandlers) {
+    eng::TypeRegistry t;
+    t.add<Probe>("Probe");
+    EXPECT_THROW(t.add<Probe>("Probe"), std::logic_error);
+    const eng::TypeInfo* info = t.find("Probe");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(&t.of<Probe>(), info);
+    EXPECT_NE(info->field("count"), nullptr);
+    EXPECT_EQ(info->field("Count"), nullptr);  // names are case-sensitive
+    ASSERT_NE(info->handler("Ping"), nullptr);
+    EXPECT_EQ(info->handler("Pong"), nullptr);
+    EXPECT_EQ(t.find("Nothing"), nullptr);
+    EXPECT_THROW(t.of<Quiet>(), std::logic_error);
+
+    auto made = info->create();
+    info->handler("Ping")->call(*made);
+    EXPECT_EQ(static_cast<Probe&>(*made).count, 1);
+}
+
+TEST_F(LifecycleTest, AnInheritedFrameHookIsStillCalled) {
+    eng::Scene& s = kit.emptyScene();
+    s.createObject("Heir").add<DerivedProbe>();
+    kit.frames(2);
+    EXPECT_EQ(countOf("Heir.update"), 2);
+}
+
+}  // namespace
