@@ -5,6 +5,7 @@
 #include <fstream>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <optional>
 
@@ -41,6 +42,7 @@ struct Options {
     bool windowed = false;  // a window of its own size, whatever the game asks for
     int windowWidth = 1280, windowHeight = 720;
     std::string screenshot;  // written after the last frame
+    bool stats = false;      // report drawing cost and draw calls at the end
     bool help = false;
     std::string error;
 };
@@ -53,6 +55,7 @@ const char* const kUsage =
     "  --frames N            stop after N frames\n"
     "  --windowed [WxH]      play in a window (default 1280x720) instead of full screen\n"
     "  --screenshot FILE     write the last frame drawn to a PNG (with --frames)\n"
+    "  --stats               print the CPU time spent drawing and the draw calls per frame\n"
     "  --scene NAME          start in this scene\n"
     "  --content DIR         content folder (scenes, prefabs, assets)\n"
     "  --help                this text\n";
@@ -74,6 +77,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--content") o.contentDir = value();
         else if (a == "--scene") o.scene = value();
         else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--stats") o.stats = true;
         else if (a == "--windowed") {
             o.windowed = true;
             int w = 0, h = 0;
@@ -169,15 +173,46 @@ public:
     bool draw(const std::string& screenshotPath = "") {
         applyDisplayRequest();
         const FramebufferSize fb = window_->framebufferSize();
+        const double start = threadCpuSeconds();
         if (engine_.scene()) buildRenderFrame(engine_, *engine_.scene(), frame_);
         if (fb.width > 0 && fb.height > 0) renderer_->draw(frame_, engine_.meshes(), fb.width, fb.height);
+        stats_.add(threadCpuSeconds() - start, renderer_->drawCalls());
         bool ok = true;
         if (!screenshotPath.empty()) ok = saveScreenshot(screenshotPath, fb.width, fb.height);
         window_->present();
         return ok;
     }
 
+    void printStats() const {
+        if (stats_.frames == 0) return;
+        std::printf("frames drawn: %ld\ncpu per frame in drawing: %.3f ms mean, %.3f ms max\n"
+                    "draw calls per frame: %.1f mean, %d max\n",
+                    stats_.frames, 1000 * stats_.cpu / double(stats_.frames), 1000 * stats_.maxCpu,
+                    double(stats_.calls) / double(stats_.frames), stats_.maxCalls);
+    }
+
 private:
+    struct Stats {
+        long frames = 0;
+        double cpu = 0, maxCpu = 0;
+        long calls = 0;
+        int maxCalls = 0;
+        void add(double seconds, int drawCalls) {
+            ++frames;
+            cpu += seconds;
+            maxCpu = std::fmax(maxCpu, seconds);
+            calls += drawCalls;
+            maxCalls = std::max(maxCalls, drawCalls);
+        }
+    };
+
+    // The main thread's own CPU time: a software GL's worker threads are not ours to count.
+    static double threadCpuSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+
     Presenter(Engine& engine, const Options& opt, std::unique_ptr<Window> window)
         : engine_(engine), windowed_(opt.windowed), window_(std::move(window)) {
         shown_ = engine.display();
@@ -211,6 +246,7 @@ private:
     RenderFrame frame_;
     DisplayRequest shown_;
     std::vector<std::string> padHeld_;
+    Stats stats_;
 };
 
 float frameSeconds(std::chrono::steady_clock::time_point& last) {
@@ -280,6 +316,7 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
             const bool last_frame = opt.frames >= 0 && n + 1 == opt.frames;
             if (!presenter->draw(last_frame ? opt.screenshot : "")) rc = 1;
         }
+        if (opt.stats) presenter->printStats();
     } else {
         for (long n = 0; !engine.quitRequested() && (opt.frames < 0 || n < opt.frames); ++n) engine.frame(1.f / 60.f);
         if (!opt.screenshot.empty()) {
