@@ -23,7 +23,7 @@ void Component::setEnabled(bool enabled) {
 
 RoutineId Component::startRoutine(Routine routine) {
     if (!isActiveAndEnabled()) return 0;  // an inactive object runs no routines
-    return scene().scheduler().start(this, std::move(routine), engine().time().time());
+    return scene().scheduler().start(this, std::move(routine), engine().time());
 }
 
 void Component::stopRoutine(RoutineId id) { scene().scheduler().stop(id); }

@@ -128,7 +128,7 @@ void Engine::frame(float unscaledDt) {
         }
         s.runPendingStarts();
         s.update();
-        s.scheduler().resume(time_.time());
+        s.scheduler().resume(time_);
         s.lateUpdate();
         ui_->gui().items().clear();
         s.gui(ui_->gui());

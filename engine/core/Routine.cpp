@@ -15,13 +15,13 @@ Scheduler::~Scheduler() {
         if (e.handle) e.handle.destroy();
 }
 
-RoutineId Scheduler::start(Component* owner, Routine routine, double now) {
+RoutineId Scheduler::start(Component* owner, Routine routine, const Time& time) {
     const RoutineId id = nextId_++;
-    entries_.push_back(Entry{routine.release(), owner, id, now, 0, false});
-    return step(entries_.size() - 1, now) ? id : 0;
+    entries_.push_back(Entry{routine.release(), owner, id, time.time(), 0, time.frameCount(), false});
+    return step(entries_.size() - 1, time) ? id : 0;
 }
 
-bool Scheduler::step(std::size_t i, double now) {
+bool Scheduler::step(std::size_t i, const Time& time) {
     running_.push_back(entries_[i].id);
     entries_[i].handle.resume();  // may start routines and so grow entries_: no references across it
     running_.pop_back();
@@ -33,8 +33,9 @@ bool Scheduler::step(std::size_t i, double now) {
         needsCompact_ = true;
         return false;
     }
-    e.waitStart = now;
+    e.waitStart = time.time();
     e.waitSeconds = e.handle.promise().waitSeconds;
+    e.waitFrame = time.frameCount();
     return true;
 }
 
@@ -60,14 +61,15 @@ void Scheduler::stopAll(const Component* owner) {
         if (e.owner == owner) stopEntry(e);
 }
 
-void Scheduler::resume(double now) {
-    // Routines started during this pass already ran up to their first wait.
-    const std::size_t n = entries_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+void Scheduler::resume(const Time& time) {
+    const double now = time.time();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (e.stopped) continue;
+        // A wait that began this frame (also in a routine started during this pass) ends in a
+        // later one, so wait(0) is the next frame even when time stands still.
+        if (e.stopped || e.waitFrame == time.frameCount()) continue;
         // The small slack absorbs the rounding of summed frame times (9 frames of 1/60 s = 0.15 s).
-        if (now - e.waitStart + 1e-6 >= e.waitSeconds) step(i, now);
+        if (now - e.waitStart + 1e-6 >= e.waitSeconds) step(i, time);
     }
     compact();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/Time.h"
 
 namespace eng {
 
@@ -61,11 +62,11 @@ public:
     ~Scheduler();
 
     // Runs the routine at once up to its first wait. Returns 0 if it finished right away.
-    RoutineId start(Component* owner, Routine routine, double now);
+    RoutineId start(Component* owner, Routine routine, const Time& time);
     void stop(RoutineId id);
     void stopAll(const Component* owner);
-    // Resumes every routine whose wait has run out by game time `now`.
-    void resume(double now);
+    // Resumes every routine whose wait has run out by now, each at most once a frame.
+    void resume(const Time& time);
     std::size_t count() const;
 
 private:
@@ -75,10 +76,11 @@ private:
         RoutineId id;
         double waitStart;
         double waitSeconds;
+        long waitFrame;
         bool stopped;
     };
     // Runs entry i one step; returns false when it ended.
-    bool step(std::size_t i, double now);
+    bool step(std::size_t i, const Time& time);
     void stopEntry(Entry& e);
     void compact();
 
