@@ -2,6 +2,7 @@
 
 #include "engine/audio/SoundSource.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Widgets.h"
 
@@ -23,6 +24,11 @@ void registerEngineTypes(TypeRegistry& t) {
     t.add<ParticleSystem>("ParticleSystem");
     t.add<Animation>("Animation");
     t.add<Animator>("Animator");
+    t.add<Rigidbody>("Rigidbody");
+    t.add<BoxCollider>("BoxCollider");
+    t.add<SphereCollider>("SphereCollider");
+    t.add<CapsuleCollider>("CapsuleCollider");
+    t.add<MeshCollider>("MeshCollider");
 }
 
 }  // namespace eng

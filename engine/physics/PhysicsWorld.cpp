@@ -1,10 +1,513 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsComponents.h"
+
 namespace eng {
 
-PhysicsWorld::PhysicsWorld() = default;
+namespace {
+
+constexpr float kAngularDamping = 0.05f;
+constexpr float kFriction = 0.6f;
+
+Vec3 lossyScale(const Object& o) {
+    const Mat4 m = o.worldMatrix();
+    return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
+}
+
+btTransform objectPose(const Object& o) { return btTransform(toBt(o.rotation()), toBt(o.position())); }
+
+// A collider's own frame: its object's rotation at the scaled centre.
+btTransform colliderPose(const Collider& c) {
+    return btTransform(toBt(c.object().rotation()), toBt(c.object().transformPoint(c.center)));
+}
+
+btTransform shifted(const btTransform& t, Vec3 localOffset) {
+    return t * btTransform(btQuaternion::getIdentity(), toBt(localOffset));
+}
+
+float clamp01(float v) { return std::min(1.f, std::max(0.f, v)); }
+
+}  // namespace
+
+// One Bullet collision object: a Rigidbody's compound body, or a collider on its own.
+struct PhysicsBody {
+    Rigidbody* rigidbody = nullptr;
+    Collider* alone = nullptr;
+    Rigidbody* ridesOn = nullptr;  // for a collider on its own: the Rigidbody above it when built
+    std::vector<Collider*> parts;  // a Rigidbody's solid colliders, in compound child order
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    Vec3 centerOfMass{0};  // in the Rigidbody object's unscaled frame
+    float mass = 0;
+    btVector3 inertia{0, 0, 0};
+    std::uint64_t syncedVersion = 0;
+    bool wasActive = false;
+    btVector3 velocity{0, 0, 0}, spin{0, 0, 0};  // before the step, for relative speeds
+
+    Rigidbody* owner() const { return rigidbody ? rigidbody : ridesOn; }
+    bool trigger() const { return alone && alone->isTrigger; }
+    bool dynamic() const { return rigidbody && !rigidbody->appliedKinematic_; }
+    btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
+    Collider* partAt(int index) const {
+        if (alone) return alone;
+        return index >= 0 && index < static_cast<int>(parts.size()) ? parts[static_cast<std::size_t>(index)] : nullptr;
+    }
+    btVector3 velocityAt(const btVector3& point) const {
+        return velocity + spin.cross(point - object->getWorldTransform().getOrigin());
+    }
+
+    static bool pairs(const PhysicsBody& a, const PhysicsBody& b) {
+        const Rigidbody* ra = a.owner();
+        const Rigidbody* rb = b.owner();
+        if ((!ra && !rb) || ra == rb) return false;
+        if ((a.rigidbody && a.parts.empty()) || (b.rigidbody && b.parts.empty())) return false;
+        if (a.trigger() || b.trigger()) return true;
+        return a.dynamic() || b.dynamic();
+    }
+};
+
+namespace {
+
+PhysicsBody* bodyOf(const btCollisionObject* o) { return o ? static_cast<PhysicsBody*>(o->getUserPointer()) : nullptr; }
+
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const PhysicsBody* a = bodyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b)  // someone else's object: Bullet's own group test
+            return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+                   (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+        return PhysicsBody::pairs(*a, *b);
+    }
+};
+
+// A contact as seen after one step; `a` is the collider with the lower id.
+struct Touch {
+    std::uint64_t key = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    Object* aBody = nullptr;  // the Rigidbody's object when it is not the collider's own
+    Object* bBody = nullptr;
+    bool trigger = false;
+    Vec3 pointOnA{0}, pointOnB{0};
+    Vec3 normalOnB{0};  // from b towards a
+    float speed = 0;
+};
+
+Object* bodyObjectOf(const PhysicsBody& body, const Collider& c) {
+    const Rigidbody* rb = body.owner();
+    return rb && &rb->object() != &c.object() ? &rb->object() : nullptr;
+}
+
+using Hook = void (Component::*)(const Contact&);
+
+void deliverTo(Object* object, Hook hook, const Contact& contact) {
+    if (!object) return;
+    std::vector<Component*> listeners;
+    for (const auto& c : object->components()) listeners.push_back(c.get());
+    for (Component* c : listeners)
+        if (c->isActiveAndEnabled()) (c->*hook)(contact);
+}
+
+void deliver(const Touch& t, Hook hook) {
+    deliverTo(&t.a->object(), hook, Contact{&t.b->object(), t.pointOnB, t.normalOnB, t.speed});
+    deliverTo(t.aBody, hook, Contact{&t.b->object(), t.pointOnB, t.normalOnB, t.speed});
+    deliverTo(&t.b->object(), hook, Contact{&t.a->object(), t.pointOnA, -t.normalOnB, t.speed});
+    deliverTo(t.bBody, hook, Contact{&t.a->object(), t.pointOnA, -t.normalOnB, t.speed});
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<Rigidbody*> rigidbodies;  // registered, in the order they were enabled
+    std::vector<Collider*> colliders;
+    std::vector<std::unique_ptr<PhysicsBody>> bodies;
+    std::vector<Touch> touching;  // the last step's contacts, by key
+    std::uint32_t nextId = 1;
+    bool dirty = false;
+
+    Impl() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setForceUpdateAllAabbs(false);  // static bodies are updated when they are moved
+    }
+
+    ~Impl() { removeAll(); }
+
+    void removeAll() {
+        while (!bodies.empty()) destroyBody(bodies.size() - 1);
+        touching.clear();
+    }
+
+    static Rigidbody* ownerOf(const Collider& c) {
+        for (const Object* o = &c.object(); o; o = o->parent())
+            for (const auto& comp : o->components())
+                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->registered_) return rb;
+        return nullptr;
+    }
+
+    static bool standsAlone(const Collider& c) { return c.isTrigger || !c.owner_; }
+
+    std::vector<Collider*> partsOf(const Rigidbody& rb) const {
+        std::vector<Collider*> parts;
+        for (Collider* c : colliders)
+            if (c->owner_ == &rb && !c->isTrigger) parts.push_back(c);
+        return parts;
+    }
+
+    // Brings the Bullet bodies in line with the enabled components.
+    void reconcile() {
+        dirty = false;
+        for (Collider* c : colliders) {
+            c->owner_ = ownerOf(*c);
+            const bool skip = !c->canMove() && c->owner_;
+            if (skip && !c->skipped_)
+                Log::diagnostic("'" + c->object().path() + "': a mesh collider is static only; it is left out of the Rigidbody above it");
+            c->skipped_ = skip;
+        }
+        for (std::size_t i = bodies.size(); i-- > 0;) {
+            const PhysicsBody& b = *bodies[i];
+            const bool keep = b.rigidbody ? b.rigidbody->registered_ && b.parts == partsOf(*b.rigidbody)
+                                          : b.alone->registered_ && standsAlone(*b.alone) && b.ridesOn == b.alone->owner_;
+            if (!keep) destroyBody(i);
+        }
+        for (Rigidbody* rb : rigidbodies)
+            if (!rb->bullet_) buildRigidbody(*rb, partsOf(*rb));
+        for (Collider* c : colliders)
+            if (standsAlone(*c) && !c->skipped_ && !hasBodyOf(*c)) buildAlone(*c);
+    }
+
+    bool hasBodyOf(const Collider& c) const {
+        for (const auto& b : bodies)
+            if (b->alone == &c) return true;
+        return false;
+    }
+
+    void destroyBody(std::size_t index) {
+        PhysicsBody& b = *bodies[index];
+        if (btRigidBody* r = b.rigid()) {
+            world.removeRigidBody(r);
+            if (b.rigidbody) {
+                // A rebuilt body keeps moving; a re-enabled one starts at rest.
+                b.rigidbody->pendingVelocity_ = b.rigidbody->registered_ ? fromBt(r->getLinearVelocity()) : Vec3(0);
+                b.rigidbody->bullet_ = nullptr;
+            }
+        } else {
+            world.removeCollisionObject(b.object.get());
+        }
+        bodies.erase(bodies.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+
+    void buildRigidbody(Rigidbody& rb, std::vector<Collider*> parts) {
+        auto b = std::make_unique<PhysicsBody>();
+        b->rigidbody = &rb;
+        b->parts = std::move(parts);
+        Object& o = rb.object();
+        const btTransform pose = objectPose(o);
+        const btTransform toBody = pose.inverse();
+        std::vector<btTransform> frames;
+        btVector3 weighted(0, 0, 0);
+        float volume = 0;
+        for (Collider* c : b->parts) {
+            const Vec3 scale = lossyScale(c->object());
+            b->childShapes.push_back(c->makeShape(scale));
+            frames.push_back(toBody * colliderPose(*c));
+            const float v = c->volume(scale);
+            weighted += frames.back().getOrigin() * v;
+            volume += v;
+        }
+        const btVector3 com = volume > 0 ? weighted / volume : btVector3(0, 0, 0);
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b->parts.size()));
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            btTransform t = frames[i];
+            t.setOrigin(t.getOrigin() - com);
+            compound->addChildShape(t, b->childShapes[i].get());
+        }
+        b->centerOfMass = fromBt(com);
+        if (rb.mass <= 0) Log::diagnostic("'" + o.path() + "': Rigidbody mass must be above 0; 1 is used");
+        b->mass = rb.mass > 0 ? rb.mass : 1;
+        if (!b->parts.empty()) compound->calculateLocalInertia(b->mass, b->inertia);
+        if (b->inertia.isZero()) b->inertia = btVector3(1, 1, 1) * (0.1f * b->mass);
+
+        btRigidBody::btRigidBodyConstructionInfo info(b->mass, nullptr, compound.get(), b->inertia);
+        info.m_startWorldTransform = shifted(pose, b->centerOfMass);
+        info.m_friction = kFriction;
+        info.m_linearDamping = clamp01(rb.drag);
+        info.m_angularDamping = kAngularDamping;
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setUserPointer(b.get());
+        if (b->parts.empty()) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        rb.bullet_ = body.get();
+        rb.appliedDrag_ = rb.drag;
+        b->shape = std::move(compound);
+        b->object = std::move(body);
+        b->syncedVersion = o.transformVersion();
+        applyGravity(*b);
+        setKind(*b);
+        if (!rb.isKinematic) {
+            b->rigid()->setLinearVelocity(toBt(rb.pendingVelocity_));
+            rb.pendingVelocity_ = Vec3(0);
+        }
+        addToWorld(*b);
+        bodies.push_back(std::move(b));
+    }
+
+    void buildAlone(Collider& c) {
+        auto b = std::make_unique<PhysicsBody>();
+        b->alone = &c;
+        b->ridesOn = c.owner_;
+        b->shape = c.makeShape(lossyScale(c.object()));
+        if (c.isTrigger) {
+            b->object = std::make_unique<btCollisionObject>();
+            b->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            b->object->setCollisionShape(b->shape.get());
+        } else {
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b->shape.get());
+            info.m_friction = kFriction;
+            b->object = std::make_unique<btRigidBody>(info);
+        }
+        b->object->setWorldTransform(colliderPose(c));
+        b->object->setUserPointer(b.get());
+        b->syncedVersion = c.object().transformVersion();
+        addToWorld(*b);
+        bodies.push_back(std::move(b));
+    }
+
+    void addToWorld(PhysicsBody& b) {
+        const int all = btBroadphaseProxy::AllFilter;
+        if (b.trigger()) {
+            world.addCollisionObject(b.object.get(), btBroadphaseProxy::SensorTrigger, all);
+        } else if (!b.rigidbody) {
+            world.addRigidBody(b.rigid(), btBroadphaseProxy::StaticFilter, all);
+        } else {
+            // Given explicitly: Bullet would put a kinematic body in the static group otherwise.
+            const int group = b.rigidbody->appliedKinematic_ ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
+            world.addRigidBody(b.rigid(), group, all);
+        }
+    }
+
+    // Dynamic or kinematic, for a body out of the world.
+    static void setKind(PhysicsBody& b) {
+        btRigidBody& body = *b.rigid();
+        const btVector3 zero(0, 0, 0);
+        if (b.rigidbody->isKinematic) {
+            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setMassProps(0, zero);
+            body.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setMassProps(b.mass, b.inertia);
+            body.forceActivationState(ACTIVE_TAG);
+            body.setDeactivationTime(0);
+        }
+        body.updateInertiaTensor();
+        body.setLinearVelocity(zero);
+        body.setAngularVelocity(zero);
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        body.setInterpolationLinearVelocity(zero);
+        body.setInterpolationAngularVelocity(zero);
+        b.rigidbody->appliedKinematic_ = b.rigidbody->isKinematic;
+    }
+
+    void applyGravity(PhysicsBody& b) {
+        btRigidBody& body = *b.rigid();
+        Rigidbody& rb = *b.rigidbody;
+        if (rb.useGravity)
+            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        else
+            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+        rb.appliedGravity_ = rb.useGravity;
+    }
+
+    PhysicsBody* bodyOfRigidbody(const Rigidbody& rb) const { return rb.bullet_ ? bodyOf(rb.bullet_) : nullptr; }
+
+    void switchKind(PhysicsBody& b) {
+        // Out and in again, so that Bullet sorts the body's pairs by its new kind.
+        world.removeRigidBody(b.rigid());
+        setKind(b);
+        addToWorld(b);
+    }
+
+    // Moved objects carry their bodies along; changed settings reach Bullet.
+    void syncFromObjects() {
+        for (const auto& bp : bodies) {
+            PhysicsBody& b = *bp;
+            if (b.rigidbody) {
+                Rigidbody& rb = *b.rigidbody;
+                btRigidBody& body = *b.rigid();
+                if (rb.isKinematic != rb.appliedKinematic_) switchKind(b);
+                if (rb.useGravity != rb.appliedGravity_) applyGravity(b);
+                if (rb.drag != rb.appliedDrag_) {
+                    body.setDamping(clamp01(rb.drag), kAngularDamping);
+                    rb.appliedDrag_ = rb.drag;
+                }
+                const std::uint64_t version = rb.object().transformVersion();
+                if (version != b.syncedVersion) {
+                    const btTransform t = shifted(objectPose(rb.object()), b.centerOfMass);
+                    body.setWorldTransform(t);
+                    if (!rb.isKinematic) {
+                        body.setInterpolationWorldTransform(t);
+                        body.activate();
+                    }
+                    b.syncedVersion = version;
+                }
+                b.wasActive = body.isActive();
+                b.velocity = body.getLinearVelocity();
+                b.spin = body.getAngularVelocity();
+            } else {
+                const std::uint64_t version = b.alone->object().transformVersion();
+                if (version == b.syncedVersion) continue;
+                b.object->setWorldTransform(colliderPose(*b.alone));
+                world.updateSingleAabb(b.object.get());
+                b.syncedVersion = version;
+            }
+        }
+    }
+
+    void writeBack() {
+        for (const auto& bp : bodies) {
+            PhysicsBody& b = *bp;
+            if (!b.dynamic() || !b.wasActive) continue;
+            const btTransform t = shifted(b.rigid()->getWorldTransform(), -b.centerOfMass);
+            Object& o = b.rigidbody->object();
+            o.setPosition(fromBt(t.getOrigin()));
+            o.setRotation(fromBt(t.getRotation()));
+            b.syncedVersion = o.transformVersion();
+        }
+    }
+
+    std::vector<Touch> collectTouches() {
+        std::vector<Touch> now;
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            const PhysicsBody* b0 = bodyOf(m->getBody0());
+            const PhysicsBody* b1 = bodyOf(m->getBody1());
+            if (!b0 || !b1) continue;
+            int deepest = 0;
+            for (int j = 1; j < m->getNumContacts(); ++j)
+                if (m->getContactPoint(j).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = j;
+            const btManifoldPoint& p = m->getContactPoint(deepest);
+            Collider* c0 = b0->partAt(p.m_index0);
+            Collider* c1 = b1->partAt(p.m_index1);
+            if (!c0 || !c1) continue;
+            const bool swap = c1->id_ < c0->id_;
+            Touch t;
+            t.a = swap ? c1 : c0;
+            t.b = swap ? c0 : c1;
+            t.aBody = bodyObjectOf(swap ? *b1 : *b0, *t.a);
+            t.bBody = bodyObjectOf(swap ? *b0 : *b1, *t.b);
+            t.key = (static_cast<std::uint64_t>(t.a->id_) << 32) | t.b->id_;
+            t.trigger = b0->trigger() || b1->trigger();
+            const Vec3 on0 = fromBt(p.getPositionWorldOnA()), on1 = fromBt(p.getPositionWorldOnB());
+            const Vec3 normal = fromBt(p.m_normalWorldOnB);  // from body 1 towards body 0
+            t.pointOnA = swap ? on1 : on0;
+            t.pointOnB = swap ? on0 : on1;
+            t.normalOnB = swap ? -normal : normal;
+            const btVector3 at = p.getPositionWorldOnB();
+            t.speed = (b0->velocityAt(at) - b1->velocityAt(at)).length();
+            now.push_back(t);
+        }
+        std::stable_sort(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+        now.erase(std::unique(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }), now.end());
+        return now;
+    }
+
+    void report() {
+        std::vector<Touch> now = collectTouches();
+        std::vector<Touch> before;
+        before.swap(touching);
+        touching = now;
+        auto has = [](const std::vector<Touch>& list, std::uint64_t key) {
+            const auto it = std::lower_bound(list.begin(), list.end(), key,
+                                             [](const Touch& t, std::uint64_t k) { return t.key < k; });
+            return it != list.end() && it->key == key;
+        };
+        for (const Touch& t : before)
+            if (t.trigger && !has(now, t.key)) deliver(t, &Component::onTriggerExit);
+        for (const Touch& t : now) {
+            const bool begins = !has(before, t.key);
+            if (t.trigger)
+                deliver(t, begins ? &Component::onTriggerEnter : &Component::onTriggerStay);
+            else if (begins)
+                deliver(t, &Component::onCollisionEnter);
+        }
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::step(Scene&, float) {}
-void PhysicsWorld::clear() {}
+
+void PhysicsWorld::step(Scene&, float dt) {
+    Impl& w = *impl_;
+    if (w.dirty) w.reconcile();
+    w.syncFromObjects();
+    w.world.stepSimulation(dt, 0);
+    w.writeBack();
+    w.report();
+}
+
+void PhysicsWorld::clear() {
+    impl_->removeAll();
+    for (Rigidbody* rb : impl_->rigidbodies) rb->registered_ = false;
+    for (Collider* c : impl_->colliders) c->registered_ = false;
+    impl_->rigidbodies.clear();
+    impl_->colliders.clear();
+    impl_->nextId = 1;
+    impl_->dirty = false;
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
+
+void PhysicsWorld::add(Rigidbody& body) {
+    if (body.registered_) return;
+    body.registered_ = true;
+    impl_->rigidbodies.push_back(&body);
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::remove(Rigidbody& body) {
+    auto& list = impl_->rigidbodies;
+    list.erase(std::remove(list.begin(), list.end(), &body), list.end());
+    body.registered_ = false;
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::add(Collider& collider) {
+    if (collider.registered_) return;
+    collider.registered_ = true;
+    collider.skipped_ = false;
+    if (collider.id_ == 0) collider.id_ = impl_->nextId++;
+    impl_->colliders.push_back(&collider);
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+    auto& list = impl_->colliders;
+    list.erase(std::remove(list.begin(), list.end(), &collider), list.end());
+    collider.registered_ = false;
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::applyKinematic(Rigidbody& body) {
+    if (PhysicsBody* b = impl_->bodyOfRigidbody(body); b && body.isKinematic != body.appliedKinematic_) impl_->switchKind(*b);
+}
 
 }  // namespace eng

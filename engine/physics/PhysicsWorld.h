@@ -1,8 +1,44 @@
 #pragma once
-// Rigid bodies, colliders and contact reports for the active scene.
+// Rigid bodies, colliders and contact reports for the active scene, on Bullet.
+//
+// Bodies. A Rigidbody and the solid colliders on its object and on children without a Rigidbody
+// of their own make one Bullet body; a dynamic one writes its simulated pose back to its object,
+// a kinematic one follows its object's transform. A collider with no Rigidbody above it is
+// static, but still follows its object when the object is moved. A trigger collider is always an
+// object of its own that follows its object; it belongs to the Rigidbody above it, if any.
+// Bodies are built, rebuilt and removed at the start of the next step after a component is
+// enabled or disabled.
+//
+// Contacts. Two colliders are in contact while Bullet holds touching points between them (its
+// persistent manifolds, so a resting contact stays one contact). Only pairs with a Rigidbody on
+// at least one side count, never two colliders of the same Rigidbody. A pair with a trigger is a
+// trigger contact; two solids are a collision when at least one side is dynamic.
+//
+// Reports, after each step, in a fixed order: first every contact that ended (a trigger hears
+// onTriggerExit), then every current contact in collider order: onTriggerEnter or
+// onCollisionEnter on the step it begins, onTriggerStay on each later step. A contact ends once,
+// whatever ended it: moving apart, a collider or body disabled, its object deactivated or
+// destroyed.
+//
+// Who hears a report: every active and enabled component on the collider's object, then on its
+// Rigidbody's object when that is another object. `Contact::other` is the other collider's
+// object. For collisions `point` is on the other collider, `normal` points from the other
+// collider towards this one, and `relativeSpeed` is the speed of the two bodies towards or past
+// each other at that point just before the step.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+class btDiscreteDynamicsWorld;
+
 namespace eng {
 
 class Scene;
+class Object;
+class Rigidbody;
+class Collider;
 
 class PhysicsWorld {
 public:
@@ -15,6 +51,21 @@ public:
     void step(Scene& scene, float dt);
     // Forgets every body; called before a scene is replaced.
     void clear();
+
+    // Bullet's world, for packages that simulate on top of it (vehicles cast their wheel rays).
+    btDiscreteDynamicsWorld& bullet();
+
+    // Components call these when they are enabled and disabled.
+    void add(Rigidbody& body);
+    void remove(Rigidbody& body);
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    // Switches a built body between dynamic and kinematic at once.
+    void applyKinematic(Rigidbody& body);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace eng

@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineTypes.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/save/MemoryPrefStore.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+using eng::BoxCollider;
+using eng::Object;
+using eng::Rigidbody;
+using eng::Vec3;
+
+// Writes down every contact report its object hears.
+class Recorder : public eng::Component {
+public:
+    static void bind(eng::Binder<Recorder>&) {}
+    std::vector<std::string> log;
+    eng::Contact last;
+    void onTriggerEnter(const eng::Contact& c) override { note("enter", c); }
+    void onTriggerStay(const eng::Contact& c) override { note("stay", c); }
+    void onTriggerExit(const eng::Contact& c) override { note("exit", c); }
+    void onCollisionEnter(const eng::Contact& c) override { note("hit", c); }
+    int count(const std::string& kind) const {
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(kind + " ", 0) == 0; }));
+    }
+    int count(const std::string& kind, const std::string& other) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), kind + " " + other));
+    }
+
+private:
+    void note(const std::string& kind, const eng::Contact& c) {
+        log.push_back(kind + " " + c.other->name());
+        last = c;
+    }
+};
+
+// The yard: a ground, a building tagged "Bina" at z 60 and a lamp at x 40; the rest is built by
+// each test.
+struct Yard {
+    eng::TypeRegistry types;
+    std::unique_ptr<eng::Engine> engine;
+
+    Yard() {
+        eng::registerEngineTypes(types);
+        types.add<Recorder>("Recorder");
+        engine = std::make_unique<eng::Engine>(types, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_TEST_DIR "/fixtures");
+        engine->loadScene("PhysicsYard");
+        engine->frame(0);
+    }
+    eng::Scene& scene() { return *engine->scene(); }
+    Object& find(const std::string& path) { return *scene().find(path); }
+    // One frame of one physics step.
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) engine->frame(eng::Time::kFixedStep);
+    }
+
+    Object& box(const std::string& name, Vec3 at, Vec3 size, bool trigger = false, Object* parent = nullptr) {
+        Object& o = scene().createObject(name, parent);
+        o.setPosition(at);
+        auto& c = o.add<BoxCollider>();
+        c.size = size;
+        c.isTrigger = trigger;
+        return o;
+    }
+    Rigidbody& body(Object& o, bool kinematic, float mass = 1) {
+        auto& rb = o.add<Rigidbody>();
+        rb.isKinematic = kinematic;
+        rb.mass = mass;
+        return rb;
+    }
+    // A traffic car: a kinematic body with a sensor trigger ahead of it.
+    Object& car(const std::string& name, Vec3 at) {
+        Object& o = box(name, at, Vec3(2, 1.5f, 4));
+        body(o, true);
+        box("Sensor", at + Vec3(0, 0, 3), Vec3(2, 1.5f, 2), true, &o);
+        return o;
+    }
+    Recorder& listen(Object& o) { return o.add<Recorder>(); }
+};
+
+float tiltDegrees(const Object& o) { return glm::degrees(std::acos(std::min(1.f, glm::dot(o.up(), eng::kUp)))); }
+
+TEST(Physics, TriggerBeginsStaysAndEndsForBodiesMovedByTheirTransforms) {
+    struct Case {
+        const char* what;
+        bool moveZone;  // otherwise the car drives through the zone
+    };
+    for (const Case& k : {Case{"car moved through a still zone", false}, Case{"zone moved over a still car", true}}) {
+        SCOPED_TRACE(k.what);
+        Yard y;
+        Object& car = y.car("Car", Vec3(0, 1, 0));
+        Object& zone = y.box("Zone", Vec3(0, 1, k.moveZone ? -20 : 20), Vec3(4, 3, 1), true);
+        Recorder& atCar = y.listen(car);
+        Recorder& atSensor = y.listen(*car.find("Sensor"));
+        Recorder& atZone = y.listen(zone);
+        y.steps(3);
+        EXPECT_TRUE(atCar.log.empty());
+
+        // Into the overlap in one jump, as a route follower or a traffic light would move it.
+        if (k.moveZone)
+            zone.setPosition(Vec3(0, 1, 3));
+        else
+            car.setPosition(Vec3(0, 1, 17));
+        y.steps(1);
+        EXPECT_EQ(atSensor.log, std::vector<std::string>{"enter Zone"});
+        EXPECT_EQ(atCar.log, std::vector<std::string>{"enter Zone"});  // the Rigidbody's object hears its trigger
+        EXPECT_EQ(atZone.log, std::vector<std::string>{"enter Sensor"});
+        y.steps(10);
+        EXPECT_EQ(atCar.count("stay"), 10);
+        EXPECT_EQ(atZone.count("stay"), 10);
+
+        if (k.moveZone)
+            zone.setPosition(Vec3(0, 1, 30));
+        else
+            car.setPosition(Vec3(0, 1, 40));
+        y.steps(5);
+        EXPECT_EQ(atCar.count("exit"), 1);
+        EXPECT_EQ(atZone.count("exit"), 1);
+        EXPECT_EQ(atCar.log.back(), "exit Zone");
+        EXPECT_EQ(atCar.count("enter"), 1);
+    }
+}
+
+TEST(Physics, AStillOverlapKeepsReportingStayWithoutFlicker) {
+    Yard y;
+    Object& car = y.car("Car", Vec3(0, 1, 0));
+    Object& zone = y.box("Zone", Vec3(0, 1, 3), Vec3(4, 3, 1), true);
+    Recorder& atZone = y.listen(zone);
+    y.steps(300);  // long enough for the broadphase to park both as not moving
+    EXPECT_EQ(atZone.count("enter"), 1);
+    EXPECT_EQ(atZone.count("stay"), 299);
+    EXPECT_EQ(atZone.count("exit"), 0);
+    (void)car;
+}
+
+TEST(Physics, AnOverlapEndsExactlyOnceWhenEitherSideGoes) {
+    struct Case {
+        const char* what;
+        std::function<void(Yard&, Object& car, Object& zone)> end;
+        bool carHears;  // the car's side is still there to hear its end
+    };
+    const std::vector<Case> cases = {
+        {"car deactivated", [](Yard&, Object& car, Object&) { car.setActive(false); }, false},
+        {"car destroyed", [](Yard& y, Object& car, Object&) { y.scene().destroy(car); }, false},
+        {"zone deactivated", [](Yard&, Object&, Object& zone) { zone.setActive(false); }, true},
+        {"zone destroyed", [](Yard& y, Object&, Object& zone) { y.scene().destroy(zone); }, true},
+        {"sensor collider disabled", [](Yard&, Object& car, Object&) { car.find("Sensor")->get<BoxCollider>()->setEnabled(false); }, true},
+        // Left without a body, the sensor is static like the zone: two statics never touch.
+        {"car's body disabled", [](Yard&, Object& car, Object&) { car.get<Rigidbody>()->setEnabled(false); }, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Yard y;
+        Object& car = y.car("Car", Vec3(0, 1, 0));
+        Object& zone = y.box("Zone", Vec3(0, 1, 3), Vec3(4, 3, 1), true);
+        Recorder& atCar = y.listen(car);
+        Recorder& atZone = y.listen(zone);
+        y.steps(5);
+        ASSERT_EQ(atZone.count("enter"), 1);
+        k.end(y, car, zone);
+        y.steps(10);
+        const bool zoneGone = std::string(k.what).rfind("zone", 0) == 0;
+        EXPECT_EQ(atZone.count("exit"), zoneGone ? 0 : 1);
+        EXPECT_EQ(atCar.count("exit"), k.carHears ? 1 : 0);
+        EXPECT_EQ(atZone.count("enter") + atCar.count("enter"), 2);  // nothing began again
+        if (!zoneGone) {
+            EXPECT_EQ(atZone.log.back(), "exit Sensor");
+        }
+    }
+}
+
+TEST(Physics, WhichPairsReportContacts) {
+    enum class Kind { Static, Kinematic, Dynamic };
+    struct Case {
+        const char* what;
+        Kind a;
+        bool aTrigger;
+        Kind b;
+        bool bTrigger;
+        const char* expected;  // the first report B hears, or "" for none
+    };
+    const std::vector<Case> cases = {
+        {"static trigger, static solid", Kind::Static, true, Kind::Static, false, ""},
+        {"kinematic solid, static solid", Kind::Kinematic, false, Kind::Static, false, ""},
+        {"kinematic solid, kinematic solid", Kind::Kinematic, false, Kind::Kinematic, false, ""},
+        {"kinematic trigger, static solid", Kind::Kinematic, true, Kind::Static, false, "enter A"},
+        {"static trigger, kinematic solid", Kind::Static, true, Kind::Kinematic, false, "enter A"},
+        {"kinematic trigger, kinematic trigger", Kind::Kinematic, true, Kind::Kinematic, true, "enter A"},
+        {"dynamic solid, kinematic solid", Kind::Dynamic, false, Kind::Kinematic, false, "hit A"},
+        {"dynamic solid, static trigger", Kind::Dynamic, false, Kind::Static, true, "enter A"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Yard y;
+        auto make = [&](const char* name, Kind kind, bool trigger, Vec3 at) -> Object& {
+            Object& o = y.box(name, at, Vec3(1), trigger);
+            if (kind != Kind::Static) y.body(o, kind == Kind::Kinematic).useGravity = false;
+            return o;
+        };
+        make("A", k.a, k.aTrigger, Vec3(0, 5, 0));
+        Recorder& atB = y.listen(make("B", k.b, k.bTrigger, Vec3(0.5f, 5, 0)));
+        y.steps(3);
+        EXPECT_EQ(atB.log.empty() ? "" : atB.log.front(), std::string(k.expected));
+    }
+}
+
+TEST(Physics, CollidersOfOneBodyNeverTouchEachOther) {
+    Yard y;
+    Object& car = y.car("Car", Vec3(0, 1, 0));
+    y.box("Inside", Vec3(0, 1, 0), Vec3(1), true, &car);  // a trigger wholly inside its own car
+    Recorder& atCar = y.listen(car);
+    y.steps(5);
+    EXPECT_TRUE(atCar.log.empty());
+}
+
+TEST(Physics, CarHitsAStaticBuildingOnce) {
+    Yard y;
+    Object& car = y.box("PoliceCar", Vec3(0, 0.7f, 50), Vec3(2, 1.4f, 4));
+    car.setTag("Player");
+    Rigidbody& rb = y.body(car, false, 1500);
+    Recorder& atCar = y.listen(car);
+    Recorder& atBuilding = y.listen(y.find("Bina"));
+    y.steps(1);
+    Vec3 before{0};
+    while (car.position().z < 52 && y.engine->time().frameCount() < 500) {
+        rb.setVelocity(Vec3(0, rb.velocity().y, 10));  // driven at a steady speed up to the wall
+        before = rb.velocity();
+        y.steps(1);
+    }
+    y.steps(150);
+    EXPECT_EQ(atCar.log, (std::vector<std::string>{"hit Ground", "hit Bina"})) << "pressed against the wall, still one collision";
+    EXPECT_EQ(atCar.last.other->tag(), "Bina");
+    EXPECT_NEAR(atCar.last.relativeSpeed, glm::length(before), 0.5f);
+    EXPECT_LT(atCar.last.normal.z, -0.9f) << "points from the building back at the car";
+    EXPECT_NEAR(atCar.last.point.z, 55, 0.2f);
+    EXPECT_EQ(atBuilding.log, std::vector<std::string>{"hit PoliceCar"});
+    EXPECT_GT(atBuilding.last.normal.z, 0.9f);
+    EXPECT_LT(car.position().z, 53.1f) << "the wall stops the car";
+}
+
+TEST(Physics, ACarKnocksALampOver) {
+    Yard y;
+    Object& lamp = y.find("Lamp");
+    y.steps(100);  // the lamp settles and sleeps on the ground
+    EXPECT_LT(tiltDegrees(lamp), 1.f);
+    Recorder& atLamp = y.listen(lamp);
+    Object& car = y.box("PoliceCar", Vec3(40, 1, -10), Vec3(2, 1.4f, 4));
+    car.setTag("Player");
+    Rigidbody& rb = y.body(car, false, 1500);
+    rb.setVelocity(Vec3(0, 0, 15));
+    y.steps(200);
+    EXPECT_GE(atLamp.count("hit", "PoliceCar"), 1);
+    EXPECT_GT(tiltDegrees(lamp), 70.f) << "lies on the ground";
+}
+
+TEST(Physics, KinematicSwitchFreezesABodyWhereItIs) {
+    Yard y;
+    Object& crate = y.box("Crate", Vec3(0, 20, 0), Vec3(1));
+    Rigidbody& rb = y.body(crate, false);
+    y.steps(30);
+    const Vec3 frozenAt = crate.position();
+    ASSERT_LT(frozenAt.y, 19.f);
+    rb.setKinematic(true);
+    EXPECT_EQ(rb.velocity(), Vec3(0));
+    y.steps(50);
+    EXPECT_EQ(crate.position(), frozenAt);
+    EXPECT_EQ(rb.velocity(), Vec3(0));
+
+    crate.setPosition(frozenAt + Vec3(5, 0, 0));  // a frozen body still follows its object
+    y.steps(1);
+    EXPECT_EQ(crate.position(), frozenAt + Vec3(5, 0, 0));
+
+    rb.setKinematic(false);
+    y.steps(1);
+    EXPECT_NEAR(rb.velocity().y, -9.81f * 0.02f, 0.01f) << "falls again from rest";
+    y.steps(200);
+    EXPECT_NEAR(crate.position().y, 0.5f, 0.05f);
+}
+
+TEST(Physics, KinematicFieldSetInTheSceneFreezesFromTheStart) {
+    Yard y;
+    Object& crate = y.box("Crate", Vec3(0, 20, 0), Vec3(1));
+    y.body(crate, true);
+    y.steps(20);
+    EXPECT_EQ(crate.position(), Vec3(0, 20, 0));
+}
+
+TEST(Physics, VelocityGravityAndDrag) {
+    Yard y;
+    Object& a = y.box("A", Vec3(0, 10, 0), Vec3(1));
+    Rigidbody& ra = y.body(a, false);
+    ra.useGravity = false;
+    ra.setVelocity(Vec3(2, 0, 0));  // before the body exists: taken over when it is built
+    Object& b = y.box("B", Vec3(0, 10, 10), Vec3(1));
+    Rigidbody& rbB = y.body(b, false);
+    rbB.useGravity = false;
+    rbB.drag = 0.5f;
+    rbB.setVelocity(Vec3(2, 0, 0));
+    y.steps(50);  // one second
+    EXPECT_NEAR(a.position().x, 2, 0.05f);
+    EXPECT_NEAR(a.position().y, 10, 1e-4f);
+    EXPECT_NEAR(ra.velocity().x, 2, 1e-4f);
+    EXPECT_LT(rbB.velocity().x, 1.5f);
+    EXPECT_GT(rbB.velocity().x, 0.5f);
+}
+
+TEST(Physics, CentreOfMassFollowsTheColliders) {
+    Yard y;
+    // A dumbbell, heavy box left and light box right, resting on a narrow pillar under the heavy
+    // end: it only balances there if its centre of mass is near the heavy box.
+    y.box("Pillar", Vec3(-0.8f, 2, 0), Vec3(0.6f, 4, 2));
+    Object& bell = y.scene().createObject("Bell");
+    bell.setPosition(Vec3(0, 4.5f, 0));
+    y.box("Big", Vec3(-1, 4.5f, 0), Vec3(1), false, &bell);
+    y.box("Small", Vec3(1, 4.5f, 0), Vec3(0.5f), false, &bell);
+    y.body(bell, false);
+    y.steps(150);
+    EXPECT_LT(tiltDegrees(bell), 2.f);
+    EXPECT_NEAR(bell.position().y, 4.5f, 0.05f);
+}
+
+TEST(Physics, ContactPartIsNamedAsOther) {
+    Yard y;
+    Object& bell = y.scene().createObject("Bell");
+    bell.setPosition(Vec3(0, 5, 0));
+    y.box("Big", Vec3(-1, 5, 0), Vec3(1), false, &bell);
+    y.box("Small", Vec3(1, 5, 0), Vec3(0.5f), false, &bell);
+    Rigidbody& rb = y.body(bell, false);
+    rb.useGravity = false;
+    Recorder& atWall = y.listen(y.box("Wall", Vec3(3, 5, 0), Vec3(1, 4, 4)));
+    Recorder& atSmall = y.listen(*bell.find("Small"));
+    y.steps(1);
+    rb.setVelocity(Vec3(3, 0, 0));
+    y.steps(40);
+    EXPECT_EQ(atWall.log, std::vector<std::string>{"hit Small"});
+    EXPECT_EQ(atSmall.log, std::vector<std::string>{"hit Wall"});
+}
+
+TEST(Physics, MeshColliderCarriesBodiesAndAnUnknownMeshIsToldAbout) {
+    Yard y;
+    eng::MeshData quad;
+    quad.vertices = {{Vec3(-5, 0, -5)}, {Vec3(5, 0, -5)}, {Vec3(5, 0, 5)}, {Vec3(-5, 0, 5)}};
+    quad.indices = {0, 2, 1, 0, 3, 2};
+    y.engine->meshes().add("TestFloor", quad);
+    Object& floor = y.scene().createObject("Floor");
+    floor.setPosition(Vec3(100, 10, 100));
+    floor.add<eng::MeshCollider>().mesh = "TestFloor";
+    Object& ball = y.scene().createObject("Ball");
+    ball.setPosition(Vec3(100, 12, 100));
+    ball.add<eng::SphereCollider>().radius = 0.5f;
+    y.body(ball, false);
+    y.steps(150);
+    EXPECT_NEAR(ball.position().y, 10.5f, 0.05f);
+
+    eng::LogCapture log;
+    Object& bad = y.scene().createObject("Bad");
+    bad.add<eng::MeshCollider>().mesh = "NoSuchMesh";
+    y.steps(1);
+    EXPECT_TRUE(log.contains("no mesh named 'NoSuchMesh'"));
+}
+
+TEST(Physics, SameInputsGiveTheSameResult) {
+    auto run = [] {
+        Yard y;
+        Object& car = y.box("PoliceCar", Vec3(40.3f, 1, -10), Vec3(2, 1.4f, 4));
+        y.body(car, false, 1500).setVelocity(Vec3(0.5f, 0, 15));
+        y.steps(250);
+        const Object& lamp = y.find("Lamp");
+        return std::vector<float>{lamp.position().x, lamp.position().y, lamp.position().z, lamp.rotation().x,
+                                  lamp.rotation().w, car.position().x, car.position().z};
+    };
+    EXPECT_EQ(run(), run());
+}
+
+}  // namespace
