@@ -283,6 +283,7 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
 
     if (!opt.scenario.empty()) {
         ScenarioRunner runner(engine, std::cout);
+        if (setup.scenarioSteps) setup.scenarioSteps(runner, engine);
         if (presenter) {
             runner.setFrameHook([&] {
                 presenter->poll();

@@ -7,6 +7,7 @@
 namespace eng {
 
 class Engine;
+class ScenarioRunner;
 class TypeRegistry;
 
 struct ApplicationSetup {
@@ -15,6 +16,7 @@ struct ApplicationSetup {
     std::string soundDir;    // generated .wav files; may be empty
     std::function<void(TypeRegistry&)> registerTypes;
     std::function<void(Engine&)> prepare;  // after the engine exists, before the first scene
+    std::function<void(ScenarioRunner&, Engine&)> scenarioSteps;  // adds steps before a scenario plays
 };
 
 int runApplication(int argc, char** argv, const ApplicationSetup& setup);

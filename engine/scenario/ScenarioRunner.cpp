@@ -16,11 +16,7 @@ namespace eng {
 
 namespace {
 
-struct StepError : std::runtime_error {
-    std::string expected, actual;
-    StepError(std::string message, std::string e = "", std::string a = "")
-        : std::runtime_error(std::move(message)), expected(std::move(e)), actual(std::move(a)) {}
-};
+using StepError = ScenarioFailure;
 
 std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r");
@@ -147,6 +143,8 @@ nlohmann::json dumpObjects(Scene& scene) {
 }
 
 }  // namespace
+
+float ScenarioRunner::number(const std::string& text) { return eng::number(text); }
 
 int ScenarioRunner::runFile(const std::string& path) {
     std::ifstream in(path);
@@ -324,6 +322,8 @@ void ScenarioRunner::step(const std::string& line) {
         need(1);
         frames(1);
         if (screenshot_ && !screenshot_(rest)) throw StepError("screenshot '" + rest + "' was not written");
+    } else if (auto added = steps_.find(cmd); added != steps_.end()) {
+        added->second(args);
     } else {
         throw StepError("unknown step '" + cmd + "'");
     }
@@ -424,6 +424,8 @@ void ScenarioRunner::expect(const std::string& line) {
         const auto& links = engine_.openedLinks();
         if (links.empty() || links.back() != args[0])
             throw StepError("last link opened", args[0], links.empty() ? "(none)" : links.back());
+    } else if (auto added = expectations_.find(what); added != expectations_.end()) {
+        added->second(args);
     } else {
         throw StepError("unknown expectation '" + what + "'");
     }
