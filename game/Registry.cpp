@@ -5,6 +5,8 @@
 #include "game/traffic/SokakLambasi.h"
 #include "game/traffic/TrafficLight.h"
 #include "game/traffic/Waypoints.h"
+#include "game/vehicle/AracGenel.h"
+#include "game/vehicle/CarLights.h"
 
 namespace game {
 
@@ -14,6 +16,10 @@ void registerGameTypes(eng::TypeRegistry& types) {
     types.add<TrafikIsik2>("TrafikIsik2");
     types.add<HumanWaypoint>("HumanWaypoint");
     types.add<SokakLambasi>("SokakLambasi");
+    types.add<AracGenel>("AracGenel");
+    types.add<Lamps2>("Lamps2");
+    types.add<FrenSystem>("FrenSystem");
+    types.add<SignalBlink>("SignalBlink");
 }
 
 }  // namespace game
