@@ -7,6 +7,8 @@
 #include "game/traffic/Waypoints.h"
 #include "game/vehicle/AracGenel.h"
 #include "game/vehicle/CarLights.h"
+#include "game/vehicle/Gosterge.h"
+#include "game/vehicle/HudReadouts.h"
 
 namespace game {
 
@@ -20,6 +22,12 @@ void registerGameTypes(eng::TypeRegistry& types) {
     types.add<Lamps2>("Lamps2");
     types.add<FrenSystem>("FrenSystem");
     types.add<SignalBlink>("SignalBlink");
+    types.add<Gosterge>("Gosterge");
+    types.add<Gosterge2>("Gosterge2");
+    types.add<GostergeObje>("GostergeObje");
+    types.add<fpsShow>("fpsShow");
+    types.add<FpsBelirt>("FpsBelirt");
+    types.add<TargetArrow>("TargetArrow");
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -19,16 +20,16 @@ std::string sceneFilePath(const Engine& engine, const std::string& sceneName) {
 
 namespace {
 
-std::optional<json> readJsonFile(const std::string& path, std::vector<std::string>& errors) {
+std::optional<json> readJsonFile(const std::string& path, std::string& error) {
     std::ifstream in(path);
     if (!in) {
-        errors.push_back(path + ": cannot be read");
+        error = path + ": cannot be read";
         return std::nullopt;
     }
     try {
         return json::parse(in);
     } catch (const json::parse_error& e) {
-        errors.push_back(path + ": not valid JSON: " + e.what());
+        error = path + ": not valid JSON: " + e.what();
         return std::nullopt;
     }
 }
@@ -51,27 +52,47 @@ bool knownObjectKey(const std::string& k) {
     return false;
 }
 
+// A node's text value, or "" when it has none or another kind of value (reported later).
+std::string textOf(const json& node, const char* key) {
+    if (!node.is_object() || !node.contains(key) || !node[key].is_string()) return "";
+    return node[key].get<std::string>();
+}
+
+// The name a node's object will have: its own, else its prefab's.
+std::string objectName(const json& node) {
+    for (const char* key : {"name", "prefab"})
+        if (const std::string n = textOf(node, key); !n.empty()) return n;
+    return "Object";
+}
+
+std::string childPath(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
+
 // Merges an instance's component list into a prefab's: same type merges fields, others append.
 void mergeComponents(json& into, const json& from) {
     for (const auto& c : from) {
-        const std::string type = c.value("type", "");
-        bool merged = false;
+        const std::string type = textOf(c, "type");
+        json* same = nullptr;
         for (auto& existing : into)
-            if (existing.value("type", "") == type) {
-                for (const auto& [k, v] : c.items()) existing[k] = v;
-                merged = true;
+            if (!type.empty() && textOf(existing, "type") == type) {
+                same = &existing;
                 break;
             }
-        if (!merged) into.push_back(c);
+        if (same)
+            for (const auto& [k, v] : c.items()) (*same)[k] = v;
+        else
+            into.push_back(c);
     }
 }
 
 void mergeNode(json& into, const json& from) {
     for (const auto& [k, v] : from.items()) {
-        if (k == "components")
-            mergeComponents(into["components"], v);
-        else if (k == "children")
-            for (const auto& c : v) into["children"].push_back(c);
+        const bool lists = v.is_array() && (!into.contains(k) || into[k].is_array());
+        if (k == "components" && lists)
+            mergeComponents(into[k], v);
+        else if (k == "children" && lists)
+            for (const auto& c : v) into[k].push_back(c);
         else if (k != "prefab" && k != "override")
             into[k] = v;
     }
@@ -83,9 +104,9 @@ json* findChildNode(json& node, const std::string& path) {
     std::string part;
     while (std::getline(parts, part, '/')) {
         json* next = nullptr;
-        if (at->contains("children"))
+        if (at->contains("children") && (*at)["children"].is_array())
             for (auto& c : (*at)["children"])
-                if (c.value("name", "") == part) {
+                if (textOf(c, "name") == part) {
                     next = &c;
                     break;
                 }
@@ -118,7 +139,7 @@ struct SceneLoader::Context : FieldReader {
         if (j.is_null()) return nullptr;
         if (!j.is_string()) throw FieldError("expected an object path, found " + describeJsonType(j));
         const std::string path = j.get<std::string>();
-        const bool relative = path == "." || path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0;
+        const bool relative = path == "." || path == ".." || path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0;
         Object* o = relative ? owner->find(path) : scene.find(path);
         if (!o) throw FieldError("no object at path '" + path + "'");
         return o;
@@ -171,73 +192,102 @@ std::optional<json> SceneLoader::read(const std::string& sceneName, std::vector<
         errors.push_back("scene name '" + sceneName + "' is not a plain name");
         return std::nullopt;
     }
-    return readJsonFile(sceneFilePath(engine_, sceneName), errors);
+    std::string error;
+    auto doc = readJsonFile(sceneFilePath(engine_, sceneName), error);
+    if (!doc) errors.push_back(error);
+    return doc;
 }
 
-const json* SceneLoader::prefab(const std::string& name, std::vector<std::string>& errors) {
+const json* SceneLoader::prefab(const std::string& name, std::string& error) {
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return &it->second;
     if (!safeName(name)) {
-        errors.push_back("prefab name '" + name + "' is not a plain name");
+        error = "prefab name '" + name + "' is not a plain name";
         return nullptr;
     }
-    auto doc = readJsonFile(engine_.contentDir() + "/prefabs/" + name + ".json", errors);
+    auto doc = readJsonFile(engine_.contentDir() + "/prefabs/" + name + ".json", error);
     if (!doc) return nullptr;
+    if (!doc->is_object()) {
+        error = "prefabs/" + name + ".json: expected one object";
+        return nullptr;
+    }
     return &(prefabs_[name] = std::move(*doc));
 }
 
-json SceneLoader::expand(const json& node, const std::string& file, int depth, std::vector<std::string>& errors) {
-    if (!node.is_object()) {
-        errors.push_back(file + ": an object entry must be a JSON object");
-        return json::object();
-    }
-    json out;
+json SceneLoader::expand(const json& node, const Where& at, std::vector<std::string>& chain,
+                         std::vector<std::string>& errors) {
+    auto fail = [&](const std::string& field, const std::string& msg) {
+        errors.push_back(at.file + ": " + at.path + ": " + field + ": " + msg);
+    };
+    json out = json::object();
     if (node.contains("prefab")) {
-        const std::string name = node["prefab"].is_string() ? node["prefab"].get<std::string>() : "";
-        const json* p = depth < 16 ? prefab(name, errors) : nullptr;
-        if (depth >= 16) errors.push_back(file + ": prefab '" + name + "' nests too deep (a prefab that contains itself?)");
-        if (!p) return json::object();
-        out = expand(*p, "prefabs/" + name + ".json", depth + 1, errors);
-        mergeNode(out, node);
-        const json overrides = node.value("override", json::object());
+        const json& ref = node["prefab"];
+        const std::string name = ref.is_string() ? ref.get<std::string>() : "";
+        std::string error;
+        const json* p = nullptr;
+        if (!ref.is_string())
+            error = "expected a prefab name, found " + describeJsonType(ref);
+        else if (std::find(chain.begin(), chain.end(), name) != chain.end())
+            error = "prefab '" + name + "' contains itself";
+        else
+            p = prefab(name, error);
+        if (!p) {
+            fail("prefab", error);
+            return out;
+        }
+        chain.push_back(name);
+        out = expand(*p, {"prefabs/" + name + ".json", at.path}, chain, errors);
+        chain.pop_back();
+        if (!out.contains("name")) out["name"] = name;
+    }
+    json own = node;
+    if (own.contains("children")) {
+        if (own["children"].is_array()) {
+            json kids = json::array();
+            for (const auto& c : own["children"]) {
+                if (!c.is_object()) {
+                    fail("children", "expected objects, found " + describeJsonType(c));
+                    continue;
+                }
+                kids.push_back(expand(c, {at.file, childPath(at.path, objectName(c))}, chain, errors));
+            }
+            own["children"] = std::move(kids);
+        } else {
+            fail("children", "expected a list, found " + describeJsonType(own["children"]));
+            own.erase("children");
+        }
+    }
+    mergeNode(out, own);
+    if (node.contains("override")) {
+        const json& overrides = node["override"];
+        if (!overrides.is_object()) {
+            fail("override", "expected an object of child paths");
+            return out;
+        }
         for (const auto& [path, partial] : overrides.items()) {
             json* target = findChildNode(out, path);
             if (!target)
-                errors.push_back(file + ": " + node.value("name", name) + ": override: prefab '" + name +
-                                 "' has no child '" + path + "'");
+                fail("override", "the prefab has no child '" + path + "'");
+            else if (!partial.is_object())
+                fail("override", "'" + path + "': expected an object");
             else
-                mergeNode(*target, expand(partial, file, depth + 1, errors));
-        }
-    } else {
-        out = node;
-        if (out.contains("children")) {
-            json kids = json::array();
-            for (const auto& c : out["children"]) kids.push_back(expand(c, file, depth, errors));
-            out["children"] = std::move(kids);
+                mergeNode(*target, expand(partial, {at.file, childPath(at.path, path)}, chain, errors));
         }
     }
-    if (!out.contains("name") && depth == 0 && !node.contains("prefab")) out["name"] = "Object";
     return out;
 }
 
-namespace {
-std::string joinPath(Object* parent, const std::string& name) { return parent ? parent->path() + "/" + name : name; }
-}  // namespace
-
 Object* SceneLoader::createTree(Context& ctx, const json& node, Object* parent) {
-    const std::string name = node.value("name", "Object");
-    const std::string path = joinPath(parent, name);
+    std::string name = "Object";
+    const bool badName = node.contains("name") && !node["name"].is_string();
+    if (node.contains("name") && !badName) name = node["name"].get<std::string>();
+    const std::string path = parent ? parent->path() + "/" + name : name;
     auto fail = [&](const std::string& field, const std::string& msg) {
         ctx.errors.push_back(ctx.file + ": " + path + ": " + field + ": " + msg);
     };
+    if (badName) fail("name", "expected a text, found " + describeJsonType(node["name"]));
     for (const auto& [k, v] : node.items())
         if (!knownObjectKey(k)) fail(k, "unknown object key");
     Object& o = ctx.scene.createInertObject(name, parent);
-    try {
-        if (node.contains("tag")) o.setTag(node["tag"].get<std::string>());
-        if (node.contains("active")) o.setActive(node["active"].get<bool>());
-    } catch (const json::exception& e) {
-        fail("tag/active", e.what());
-    }
     struct NoRefs : FieldReader {
         Object* object(const json&) override { return nullptr; }
         Material* material(const json&) override { return nullptr; }
@@ -245,35 +295,38 @@ Object* SceneLoader::createTree(Context& ctx, const json& node, Object* parent) 
         const SoundClip* sound(const json&) override { return nullptr; }
         EventBinding binding(const json&) override { return {}; }
     } noRefs;
-    try {
-        Vec3 v;
-        if (node.contains("position")) {
-            FieldTraits<Vec3>::read(v, node["position"], noRefs);
-            o.setLocalPosition(v);
+    auto read = [&](const char* key, auto& value) {
+        if (!node.contains(key)) return false;
+        try {
+            FieldTraits<std::decay_t<decltype(value)>>::read(value, node[key], noRefs);
+            return true;
+        } catch (const FieldError& e) {
+            fail(key, e.what());
+            return false;
         }
-        if (node.contains("rotation")) {
-            FieldTraits<Vec3>::read(v, node["rotation"], noRefs);
-            o.setLocalEulerAngles(v);
-        }
-        if (node.contains("scale")) {
-            FieldTraits<Vec3>::read(v, node["scale"], noRefs);
-            o.setLocalScale(v);
-        }
-    } catch (const FieldError& e) {
-        fail("transform", e.what());
-    }
-    if (node.contains("components")) {
+    };
+    std::string tag;
+    bool active = true;
+    Vec3 v;
+    if (read("tag", tag)) o.setTag(tag);
+    if (read("active", active)) o.setActive(active);
+    if (read("position", v)) o.setLocalPosition(v);
+    if (read("rotation", v)) o.setLocalEulerAngles(v);
+    if (read("scale", v)) o.setLocalScale(v);
+    if (node.contains("components") && !node["components"].is_array())
+        fail("components", "expected a list, found " + describeJsonType(node["components"]));
+    else if (node.contains("components"))
         for (const auto& c : node["components"]) {
-            const std::string type = c.is_object() ? c.value("type", "") : "";
+            const std::string type = textOf(c, "type");
             const TypeInfo* info = ctx.scene.types().find(type);
             if (!info) {
-                fail("components", "unknown component type '" + type + "'");
+                fail("components", c.is_object() ? "unknown component type '" + type + "'"
+                                                 : "expected objects with a \"type\", found " + describeJsonType(c));
                 continue;
             }
             Component& comp = o.add(*info);
             ctx.pending.push_back({&comp, &c, path});
         }
-    }
     if (node.contains("children"))
         for (const auto& c : node["children"]) createTree(ctx, c, &o);
     return &o;
@@ -356,10 +409,20 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, const js
     }
     for (const auto& [k, v] : doc.items())
         if (k != "objects" && k != "render") errors.push_back(file + ": unknown top-level key '" + k + "'");
-    if (doc.contains("render")) readRenderSettings(engine_, scene->render(), doc["render"], file, errors);
+    if (doc.contains("render")) {
+        if (doc["render"].is_object())
+            readRenderSettings(engine_, scene->render(), doc["render"], file, errors);
+        else
+            errors.push_back(file + ": render: expected an object");
+    }
     Context ctx(engine_, *scene, file, errors);
     for (const auto& node : doc["objects"]) {
-        ctx.trees.push_back(std::make_unique<json>(expand(node, file, 0, errors)));
+        if (!node.is_object()) {
+            errors.push_back(file + ": objects: expected objects, found " + describeJsonType(node));
+            continue;
+        }
+        std::vector<std::string> chain;
+        ctx.trees.push_back(std::make_unique<json>(expand(node, {file, objectName(node)}, chain, errors)));
         createTree(ctx, *ctx.trees.back(), nullptr);
     }
     setFields(ctx);
@@ -372,7 +435,9 @@ Object* SceneLoader::instantiate(Scene& scene, const std::string& prefabName, Ob
     const std::size_t before = errors.size();
     const std::string file = "prefabs/" + prefabName + ".json";
     Context ctx(engine_, scene, file, errors);
-    ctx.trees.push_back(std::make_unique<json>(expand(json{{"prefab", prefabName}}, file, 0, errors)));
+    std::vector<std::string> chain;
+    const Where at{file, parent ? parent->path() + "/" + prefabName : prefabName};
+    ctx.trees.push_back(std::make_unique<json>(expand(json{{"prefab", prefabName}}, at, chain, errors)));
     if (errors.size() != before) return nullptr;
     Object* root = createTree(ctx, *ctx.trees.back(), parent);
     setFields(ctx);

@@ -44,8 +44,15 @@ public:
 
 private:
     struct Context;
-    nlohmann::json expand(const nlohmann::json& node, const std::string& file, int depth, std::vector<std::string>& errors);
-    const nlohmann::json* prefab(const std::string& name, std::vector<std::string>& errors);
+    // Where a node was written, for errors: its file and the object path it makes.
+    struct Where {
+        std::string file, path;
+    };
+    // The node with every prefab instance in it replaced by the prefab's merged content;
+    // `chain` holds the prefabs being expanded, to catch one that contains itself.
+    nlohmann::json expand(const nlohmann::json& node, const Where& at, std::vector<std::string>& chain,
+                          std::vector<std::string>& errors);
+    const nlohmann::json* prefab(const std::string& name, std::string& error);
     Object* createTree(Context& ctx, const nlohmann::json& node, Object* parent);
     void setFields(Context& ctx);
 

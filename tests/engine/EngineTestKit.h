@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Wav.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
@@ -73,6 +74,18 @@ public:
         writeScene(name, "[]");
         load(name);
         return scene();
+    }
+    // A silent sound of the given length, known to the engine by name.
+    const eng::SoundClip& addSound(const std::string& name, float seconds) {
+        eng::SoundClip clip;
+        clip.name = name;
+        clip.sampleRate = 8000;
+        clip.samples.assign(static_cast<std::size_t>(seconds * 8000), 0);
+        const std::string dir = dir_.path() + "/sounds";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(eng::saveWav(dir + "/" + name + ".wav", clip));
+        engine_.sounds().loadDirectory(dir, {});
+        return *engine_.sound(name);
     }
     void frames(int n, float dt = 1.f / 60.f) {
         for (int i = 0; i < n; ++i) engine_.frame(dt);

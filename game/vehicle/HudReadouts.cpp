@@ -1,0 +1,40 @@
+#include "game/vehicle/HudReadouts.h"
+
+#include <cstdio>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/ui/UiSystem.h"
+
+namespace game {
+
+void fpsShow::bind(eng::Binder<fpsShow>& b) { b.field("deltaTime", &fpsShow::deltaTime); }
+
+void fpsShow::update() {
+    // Real time, so a paused game still shows how fast it draws.
+    deltaTime += (engine().time().unscaledDeltaTime() - deltaTime) * kSmoothing;
+}
+
+std::string fpsShow::text() const {
+    // Nothing has been measured before the first frame; show zero rather than infinity.
+    const float fps = deltaTime > 0 ? 1 / deltaTime : 0;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f ms (%.0f fps)", deltaTime * 1000, fps);
+    return buffer;
+}
+
+void fpsShow::onGui(eng::Gui& gui) {
+    const int w = static_cast<int>(eng::kUiReferenceWidth);
+    const int h = static_cast<int>(eng::kUiReferenceHeight);
+    gui.label({0, 0}, {float(w), float(h * 2 / 100)}, text(), float(h * 6 / 100), {1, 0, 0, 1});
+}
+
+void FpsBelirt::onCreate() { engine().display().targetFrameRate = kTargetFrameRate; }
+
+void TargetArrow::bind(eng::Binder<TargetArrow>& b) { b.field("target", &TargetArrow::target); }
+
+void TargetArrow::update() {
+    if (target) object().lookAt(target->position());
+}
+
+}  // namespace game

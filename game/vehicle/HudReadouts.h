@@ -1,0 +1,42 @@
+#pragma once
+// Small HUD helpers: the frame-time readout, the frame-rate request and a pointer that keeps
+// facing its target.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+class fpsShow : public eng::Component {
+public:
+    static void bind(eng::Binder<fpsShow>& b);
+
+    static constexpr float kSmoothing = 0.1f;  // share of each new frame time
+
+    float deltaTime = 0;  // smoothed real frame time, seconds
+
+    void update() override;
+    void onGui(eng::Gui& gui) override;
+    std::string text() const;
+};
+
+class FpsBelirt : public eng::Component {
+public:
+    static void bind(eng::Binder<FpsBelirt>&) {}
+
+    static constexpr int kTargetFrameRate = 60;
+
+    void onCreate() override;
+};
+
+class TargetArrow : public eng::Component {
+public:
+    static void bind(eng::Binder<TargetArrow>& b);
+
+    eng::Object* target = nullptr;
+
+    void update() override;
+};
+
+}  // namespace game

@@ -1,0 +1,370 @@
+// Scene files: fields of every kind, prefabs and their overrides, relative references, bindings,
+// and the errors that keep a broken scene from loading.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/scene/SceneLoader.h"
+#include "tests/engine/EngineTestKit.h"
+
+namespace {
+
+using eng::Object;
+
+class Marker : public eng::Component {
+public:
+    static void bind(eng::Binder<Marker>& b) { b.field("id", &Marker::id).handler("Mark", &Marker::Mark); }
+    int id = 0;
+    int marks = 0;
+    void Mark() { ++marks; }
+};
+
+class Everything : public eng::Component {
+public:
+    static void bind(eng::Binder<Everything>& b) {
+        b.field("count", &Everything::count)
+            .field("speed", &Everything::speed)
+            .field("on", &Everything::on)
+            .field("label", &Everything::label)
+            .field("size", &Everything::size)
+            .field("offset", &Everything::offset)
+            .field("tint", &Everything::tint)
+            .field("target", &Everything::target)
+            .field("marker", &Everything::marker)
+            .field("paint", &Everything::paint)
+            .field("clip", &Everything::clip)
+            .field("sound", &Everything::sound)
+            .field("onPing", &Everything::onPing)
+            .field("numbers", &Everything::numbers)
+            .field("targets", &Everything::targets);
+    }
+    int count = 0;
+    float speed = 0;
+    bool on = false;
+    std::string label;
+    eng::Vec2 size{0};
+    eng::Vec3 offset{0};
+    eng::Color tint;
+    Object* target = nullptr;
+    Marker* marker = nullptr;
+    eng::Material* paint = nullptr;
+    eng::AnimationClip* clip = nullptr;
+    const eng::SoundClip* sound = nullptr;
+    eng::Event onPing;
+    std::vector<int> numbers;
+    std::vector<Object*> targets;
+};
+
+void addTypes(eng::TypeRegistry& t) {
+    t.add<Marker>("Marker");
+    t.add<Everything>("Everything");
+}
+
+class SceneFileTest : public ::testing::Test {
+protected:
+    SceneFileTest() {
+        eng::Material red;
+        red.name = "Red";
+        kit.engine().assets().addMaterial(red);
+        eng::AnimationClip slide;
+        slide.name = "Slide";
+        kit.engine().assets().addAnimation(slide);
+        kit.addSound("beep", 0.5f);
+    }
+    template <class T>
+    T& at(const std::string& path) {
+        Object* o = kit.scene().find(path);
+        EXPECT_NE(o, nullptr) << path;
+        T* c = o ? o->get<T>() : nullptr;
+        EXPECT_NE(c, nullptr) << path;
+        return *c;
+    }
+    testkit::TestEngine kit{addTypes};
+};
+
+TEST_F(SceneFileTest, ReadsEveryKindOfField) {
+    kit.writeScene("All", R"([
+      {"name": "Holder", "tag": "Thing", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+       "components": [{"type": "Everything", "count": -7, "speed": 2.5, "on": true, "label": "Çok güzel",
+         "size": [1, 2], "offset": [1, 2, 3], "tint": [0.1, 0.2, 0.3], "target": "Other/Deep", "marker": "Other",
+         "paint": "Red", "clip": "Slide", "sound": "beep", "numbers": [1, 2, 3], "targets": ["Other", "./Kid", null],
+         "onPing": [{"target": "Other", "call": "Marker.Mark"}, {"target": "Other/Deep", "call": "hide"}]}],
+       "children": [{"name": "Kid"}]},
+      {"name": "Other", "components": [{"type": "Marker", "id": 4}], "children": [{"name": "Deep"}]}
+    ])");
+    ASSERT_TRUE(kit.load("All").empty()) << testkit::joined(kit.engine().loadErrors());
+    eng::Scene& s = kit.scene();
+    const Everything& e = at<Everything>("Holder");
+    EXPECT_EQ(e.count, -7);
+    EXPECT_FLOAT_EQ(e.speed, 2.5f);
+    EXPECT_TRUE(e.on);
+    EXPECT_EQ(e.label, "Çok güzel");
+    EXPECT_EQ(e.size, eng::Vec2(1, 2));
+    EXPECT_EQ(e.offset, eng::Vec3(1, 2, 3));
+    EXPECT_EQ(e.tint, (eng::Color{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_EQ(e.target, s.find("Other/Deep"));  // a later object in the file resolves too
+    EXPECT_EQ(e.marker, &at<Marker>("Other"));
+    EXPECT_EQ(e.paint, kit.engine().assets().material("Red"));
+    EXPECT_EQ(e.clip, kit.engine().assets().animation("Slide"));
+    EXPECT_EQ(e.sound, kit.engine().sound("beep"));
+    EXPECT_EQ(e.numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(e.targets, (std::vector<Object*>{s.find("Other"), s.find("Holder/Kid"), nullptr}));
+
+    Object* holder = s.find("Holder");
+    EXPECT_EQ(holder->tag(), "Thing");
+    EXPECT_EQ(holder->localPosition(), eng::Vec3(1, 2, 3));
+    EXPECT_NEAR(holder->localEulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(holder->localScale(), eng::Vec3(2));
+
+    e.onPing.invoke();
+    EXPECT_EQ(at<Marker>("Other").marks, 1);
+    EXPECT_FALSE(s.find("Other/Deep")->activeSelf());
+}
+
+TEST_F(SceneFileTest, ReadsTheRenderSettings) {
+    kit.write("scenes/Look.json", R"({"render": {"sky": "Red", "fog": true, "fogDensity": 0.5, "ambient": [0.1, 0.2, 0.3]},
+                                      "objects": []})");
+    ASSERT_TRUE(kit.load("Look").empty()) << testkit::joined(kit.engine().loadErrors());
+    const eng::RenderSettings& r = kit.scene().render();
+    EXPECT_EQ(r.sky, kit.engine().assets().material("Red"));
+    EXPECT_TRUE(r.fog);
+    EXPECT_FLOAT_EQ(r.fogDensity, 0.5f);
+    EXPECT_EQ(r.ambient, (eng::Color{0.1f, 0.2f, 0.3f, 1}));
+}
+
+// A car prefab whose component points into its own body.
+const char* const kCarPrefab = R"({
+  "name": "Car", "tag": "BotCar",
+  "components": [{"type": "Everything", "count": 1, "speed": 5, "target": "./Body/Glass"}],
+  "children": [{"name": "Body", "children": [
+    {"name": "Glass", "components": [{"type": "Marker", "id": 1}]},
+    {"name": "Door", "components": [{"type": "Everything", "target": "../Glass", "targets": [".", "..", "../.."]}]}]}]
+})";
+
+TEST_F(SceneFileTest, PrefabInstancesMergeFieldsAndOverrideChildrenByPath) {
+    kit.write("prefabs/Car.json", kCarPrefab);
+    kit.writeScene("Street", R"([
+      {"prefab": "Car", "name": "Car1", "position": [1, 0, 0],
+       "components": [{"type": "Everything", "count": 9}, {"type": "Marker", "id": 5}],
+       "override": {"Body/Glass": {"active": false, "components": [{"type": "Marker", "id": 2}]},
+                    "Body": {"children": [{"name": "Extra"}]}},
+       "children": [{"name": "Siren", "prefab": "Car"}]},
+      {"prefab": "Car", "name": "Car2"},
+      {"prefab": "Car"}
+    ])");
+    ASSERT_TRUE(kit.load("Street").empty()) << testkit::joined(kit.engine().loadErrors());
+    eng::Scene& s = kit.scene();
+
+    const Everything& car1 = at<Everything>("Car1");
+    EXPECT_EQ(car1.count, 9);        // the instance's value
+    EXPECT_FLOAT_EQ(car1.speed, 5);  // the prefab's, kept
+    EXPECT_EQ(car1.target, s.find("Car1/Body/Glass"));
+    EXPECT_EQ(at<Marker>("Car1").id, 5);  // a component the prefab lacked is added
+    EXPECT_EQ(s.find("Car1")->tag(), "BotCar");
+    EXPECT_EQ(s.find("Car1")->localPosition(), eng::Vec3(1, 0, 0));
+    EXPECT_FALSE(s.find("Car1/Body/Glass")->activeSelf());
+    EXPECT_EQ(at<Marker>("Car1/Body/Glass").id, 2);
+    EXPECT_NE(s.find("Car1/Body/Extra"), nullptr);
+    EXPECT_NE(s.find("Car1/Body/Door"), nullptr);  // override adds, it does not replace
+
+    // An extra child of an instance can be a prefab instance itself.
+    EXPECT_EQ(at<Everything>("Car1/Siren").target, s.find("Car1/Siren/Body/Glass"));
+
+    // The other instances are untouched by the first one's overrides.
+    EXPECT_EQ(at<Everything>("Car2").count, 1);
+    EXPECT_EQ(at<Everything>("Car2").target, s.find("Car2/Body/Glass"));
+    EXPECT_TRUE(s.find("Car2/Body/Glass")->activeSelf());
+    EXPECT_EQ(at<Marker>("Car2/Body/Glass").id, 1);
+    EXPECT_EQ(s.find("Car2/Body/Extra"), nullptr);
+    EXPECT_EQ(s.find("Car2")->get<Marker>(), nullptr);
+    EXPECT_NE(s.find("Car"), nullptr);  // unnamed, an instance takes the prefab's name
+}
+
+TEST_F(SceneFileTest, RelativeReferencesResolveFromTheirOwnObject) {
+    kit.write("prefabs/Car.json", kCarPrefab);
+    kit.writeScene("Street", R"([{"name": "Street", "children": [{"prefab": "Car", "name": "A"}, {"prefab": "Car", "name": "B"}]}])");
+    ASSERT_TRUE(kit.load("Street").empty()) << testkit::joined(kit.engine().loadErrors());
+    eng::Scene& s = kit.scene();
+    for (const std::string car : {"Street/A", "Street/B"}) {
+        const Everything& door = at<Everything>(car + "/Body/Door");
+        EXPECT_EQ(door.target, s.find(car + "/Body/Glass"));
+        EXPECT_EQ(door.targets, (std::vector<Object*>{s.find(car + "/Body/Door"), s.find(car + "/Body"), s.find(car)}));
+    }
+}
+
+TEST_F(SceneFileTest, NestedPrefabsCanBeOverriddenFromTheOutside) {
+    kit.write("prefabs/Car.json", kCarPrefab);
+    kit.write("prefabs/Garage.json", R"({"name": "Garage", "children": [{"prefab": "Car", "name": "Parked"}]})");
+    kit.writeScene("City", R"([{"prefab": "Garage", "override": {"Parked/Body/Door": {"tag": "Open"}}}])");
+    ASSERT_TRUE(kit.load("City").empty()) << testkit::joined(kit.engine().loadErrors());
+    EXPECT_EQ(kit.scene().find("Garage/Parked/Body/Door")->tag(), "Open");
+    EXPECT_EQ(at<Everything>("Garage/Parked").target, kit.scene().find("Garage/Parked/Body/Glass"));
+}
+
+TEST_F(SceneFileTest, PrefabsCanBeMadeWhileTheSceneRuns) {
+    kit.write("prefabs/Car.json", kCarPrefab);
+    eng::Scene& s = kit.emptyScene();
+    Object& parent = s.createObject("Traffic");
+    std::vector<std::string> errors;
+    eng::SceneLoader loader(kit.engine());
+    Object* car = loader.instantiate(s, "Car", &parent, errors);
+    ASSERT_NE(car, nullptr) << testkit::joined(errors);
+    EXPECT_EQ(car->path(), "Traffic/Car");
+    EXPECT_TRUE(car->activeInHierarchy());
+    EXPECT_EQ(at<Everything>("Traffic/Car").target, s.find("Traffic/Car/Body/Glass"));
+
+    EXPECT_EQ(loader.instantiate(s, "Missing", &parent, errors), nullptr);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("Missing"), std::string::npos);
+    kit.frames(1);
+    EXPECT_EQ(parent.children().size(), 1u);
+}
+
+struct BadCase {
+    const char* name;
+    const char* sceneText;              // the whole file
+    std::vector<std::string> mentions;  // one error names all of these
+};
+
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
+
+class BrokenSceneTest : public SceneFileTest, public ::testing::WithParamInterface<BadCase> {
+protected:
+    BrokenSceneTest() {
+        kit.write("prefabs/Car.json", kCarPrefab);
+        kit.write("prefabs/Loop.json", R"({"name": "Loop", "children": [{"name": "Inner", "prefab": "Loop"}]})");
+        kit.write("prefabs/Ping.json", R"({"name": "Ping", "children": [{"prefab": "Pong"}]})");
+        kit.write("prefabs/Pong.json", R"({"name": "Pong", "children": [{"prefab": "Ping"}]})");
+        kit.write("prefabs/Broken.json", R"({"name": "Broken", "children": [)");
+        kit.writeScene("Good", R"([{"name": "Keeper", "components": [{"type": "Marker", "id": 42}]}])");
+    }
+};
+
+TEST_P(BrokenSceneTest, IsNotLoadedAndTheErrorNamesFileObjectAndField) {
+    const BadCase& c = GetParam();
+    ASSERT_TRUE(kit.load("Good").empty());
+    kit.write("scenes/Bad.json", c.sceneText);
+    eng::LogCapture diagnostics;
+    const std::vector<std::string> errors = kit.load("Bad");
+    ASSERT_FALSE(errors.empty());
+    bool named = false;
+    for (const std::string& e : errors) {
+        bool all = true;
+        for (const std::string& m : c.mentions) all = all && e.find(m) != std::string::npos;
+        named = named || all;
+    }
+    EXPECT_TRUE(named) << testkit::joined(errors);
+    EXPECT_TRUE(diagnostics.contains(errors.front()));
+
+    // The scene that was running goes on.
+    EXPECT_EQ(kit.engine().sceneName(), "Good");
+    EXPECT_EQ(at<Marker>("Keeper").id, 42);
+    kit.frames(1);
+}
+
+#define OBJECTS(json) "{\"objects\": " json "}"
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneFiles, BrokenSceneTest,
+    ::testing::Values(
+        BadCase{"UnknownComponent",
+                OBJECTS(R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}])"),
+                {"scenes/Bad.json", "A/B", "components", "Nope"}},
+        BadCase{"ComponentWithoutType", OBJECTS(R"([{"name": "A", "components": ["Marker"]}])"),
+                {"scenes/Bad.json", "A", "components"}},
+        BadCase{"UnknownField", OBJECTS(R"([{"name": "A", "components": [{"type": "Marker", "idd": 1}]}])"),
+                {"scenes/Bad.json", "A", "Marker.idd", "unknown field"}},
+        BadCase{"TextForAnInteger", OBJECTS(R"([{"name": "A", "components": [{"type": "Marker", "id": "one"}]}])"),
+                {"scenes/Bad.json", "A", "Marker.id", "integer"}},
+        BadCase{"FractionForAnInteger", OBJECTS(R"([{"name": "A", "components": [{"type": "Marker", "id": 1.5}]}])"),
+                {"scenes/Bad.json", "A", "Marker.id", "integer"}},
+        BadCase{"ShortVector", OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "offset": [1, 2]}]}])"),
+                {"scenes/Bad.json", "A", "Everything.offset", "3 numbers"}},
+        BadCase{"NumberForABoolean", OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "on": 1}]}])"),
+                {"scenes/Bad.json", "A", "Everything.on"}},
+        BadCase{"BadListItem",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "numbers": [1, "two"]}]}])"),
+                {"scenes/Bad.json", "A", "Everything.numbers", "item 1"}},
+        BadCase{"UnresolvedPath",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "target": "A/Nowhere"}]}])"),
+                {"scenes/Bad.json", "A", "Everything.target", "A/Nowhere"}},
+        BadCase{"UnresolvedRelativePath",
+                OBJECTS(R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "Everything", "target": "../C"}]}]}])"),
+                {"scenes/Bad.json", "A/B", "Everything.target", "../C"}},
+        BadCase{"ObjectWithoutTheComponent",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "marker": "A"}]}])"),
+                {"scenes/Bad.json", "A", "Everything.marker"}},
+        BadCase{"UnknownHandler",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Marker"}, {"type": "Everything", "onPing": [{"target": "A", "call": "Marker.Nope"}]}]}])"),
+                {"scenes/Bad.json", "A", "Everything.onPing", "Marker.Nope"}},
+        BadCase{"BindingToAMissingComponent",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "onPing": [{"target": "A", "call": "Marker.Mark"}]}]}])"),
+                {"scenes/Bad.json", "A", "Everything.onPing", "Marker"}},
+        BadCase{"BindingToAnUnknownType",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "onPing": [{"target": "A", "call": "Ghost.Run"}]}]}])"),
+                {"scenes/Bad.json", "A", "Everything.onPing", "Ghost.Run"}},
+        BadCase{"BindingWithoutTarget",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "onPing": [{"call": "show"}]}]}])"),
+                {"scenes/Bad.json", "A", "Everything.onPing"}},
+        BadCase{"UnknownMaterial", OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "paint": "Blue"}]}])"),
+                {"scenes/Bad.json", "A", "Everything.paint", "Blue"}},
+        BadCase{"UnknownAnimation",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "clip": "Dance"}]}])"),
+                {"scenes/Bad.json", "A", "Everything.clip", "Dance"}},
+        BadCase{"UnknownSound", OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "sound": "boop"}]}])"),
+                {"scenes/Bad.json", "A", "Everything.sound", "boop"}},
+        BadCase{"UnknownSkyMaterial", R"({"render": {"sky": "Blue"}, "objects": []})",
+                {"scenes/Bad.json", "render.sky", "Blue"}},
+        BadCase{"UnknownRenderSetting", R"({"render": {"skyy": 1}, "objects": []})", {"scenes/Bad.json", "render.skyy"}},
+        BadCase{"MalformedJson", R"({"objects": [{"name": "A",)", {"scenes/Bad.json", "JSON"}},
+        BadCase{"NoObjectList", R"({"object": []})", {"scenes/Bad.json", "objects"}},
+        BadCase{"UnknownObjectKey", OBJECTS(R"([{"name": "A", "children": [{"name": "B", "positon": [0, 0, 0]}]}])"),
+                {"scenes/Bad.json", "A/B", "positon"}},
+        BadCase{"NameNotText", OBJECTS(R"([{"name": 5}])"), {"scenes/Bad.json", "name"}},
+        BadCase{"TagNotText", OBJECTS(R"([{"name": "A", "tag": 5}])"), {"scenes/Bad.json", "A", "tag"}},
+        BadCase{"ActiveNotBoolean", OBJECTS(R"([{"name": "A", "active": "no"}])"), {"scenes/Bad.json", "A", "active"}},
+        BadCase{"PositionNotAVector", OBJECTS(R"([{"name": "A", "position": "here"}])"),
+                {"scenes/Bad.json", "A", "position"}},
+        BadCase{"ChildrenNotAList", OBJECTS(R"([{"name": "A", "children": {"name": "B"}}])"),
+                {"scenes/Bad.json", "A", "children"}},
+        BadCase{"ChildNotAnObject", OBJECTS(R"([{"name": "A", "children": ["B"]}])"),
+                {"scenes/Bad.json", "A", "children"}},
+        BadCase{"PrefabThatContainsItself", OBJECTS(R"([{"prefab": "Loop", "name": "L"}])"),
+                {"prefabs/Loop.json", "L/Inner", "prefab", "Loop"}},
+        BadCase{"PrefabsThatContainEachOther", OBJECTS(R"([{"prefab": "Ping", "name": "P"}])"),
+                {"prefabs/Pong.json", "P/Pong", "prefab", "Ping"}},
+        BadCase{"PrefabNameWithParent", OBJECTS(R"([{"name": "A", "children": [{"prefab": "../scenes/Good", "name": "P"}]}])"),
+                {"scenes/Bad.json", "A/P", "prefab", "../scenes/Good"}},
+        BadCase{"PrefabNameWithSlash", OBJECTS(R"([{"prefab": "cars/Car", "name": "P"}])"),
+                {"scenes/Bad.json", "P", "prefab", "cars/Car"}},
+        BadCase{"UnknownPrefab", OBJECTS(R"([{"prefab": "Bus", "name": "P"}])"), {"scenes/Bad.json", "P", "prefab", "Bus"}},
+        BadCase{"MalformedPrefab", OBJECTS(R"([{"prefab": "Broken", "name": "P"}])"),
+                {"scenes/Bad.json", "P", "prefab", "prefabs/Broken.json"}},
+        BadCase{"PrefabNameNotText", OBJECTS(R"([{"prefab": 7, "name": "P"}])"), {"scenes/Bad.json", "P", "prefab"}},
+        BadCase{"OverrideOfAMissingChild", OBJECTS(R"([{"name": "Street", "children": [{"prefab": "Car", "name": "C", "override": {"Body/Roof": {"active": false}}}]}])"),
+                {"scenes/Bad.json", "Street/C", "override", "Body/Roof"}},
+        BadCase{"OverrideNotAnObject", OBJECTS(R"([{"prefab": "Car", "name": "C", "override": ["Body"]}])"),
+                {"scenes/Bad.json", "C", "override"}},
+        BadCase{"BadFieldInsideAnInstance",
+                OBJECTS(R"([{"prefab": "Car", "name": "C", "override": {"Body/Glass": {"components": [{"type": "Marker", "id": "x"}]}}}])"),
+                {"scenes/Bad.json", "C/Body/Glass", "Marker.id"}}));
+
+TEST_F(SceneFileTest, SceneNamesThatAreNotPlainNamesAreRefused) {
+    kit.writeScene("Good", "[]");
+    kit.write("Outside.json", R"({"objects": []})");
+    ASSERT_TRUE(kit.load("Good").empty());
+    for (const char* name : {"../Outside", "scenes/Good", "/etc/passwd", "", "Good.json"}) {
+        const std::vector<std::string> errors = kit.load(name);
+        ASSERT_FALSE(errors.empty()) << name;
+        EXPECT_NE(errors.front().find(std::string("'") + name + "'"), std::string::npos) << errors.front();
+        EXPECT_EQ(kit.engine().sceneName(), "Good");
+    }
+    const std::vector<std::string> missing = kit.load("Nope");
+    ASSERT_FALSE(missing.empty());
+    EXPECT_NE(missing.front().find("scenes/Nope.json"), std::string::npos);
+}
+
+}  // namespace
