@@ -1,6 +1,8 @@
 #include "game/Registry.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/flow/Garage.h"
+#include "game/flow/Genel.h"
 #include "game/traffic/HumanWaypoint.h"
 #include "game/traffic/SokakLambasi.h"
 #include "game/traffic/TrafficLight.h"
@@ -13,6 +15,8 @@
 namespace game {
 
 void registerGameTypes(eng::TypeRegistry& types) {
+    types.add<Garage>("Garage");
+    types.add<Genel>("Genel");
     types.add<Waypoints>("Waypoints");
     types.add<TrafikIsik>("TrafikIsik");
     types.add<TrafikIsik2>("TrafikIsik2");
