@@ -76,6 +76,7 @@ void Slider::bind(Binder<Slider>& b) {
 }
 
 void Slider::setValue(float v) {
+    if (std::isnan(v)) return;  // a failed calculation must not reach the listeners
     if (wholeNumbers) v = std::round(v);
     if (v < minValue) v = minValue;
     if (v > maxValue) v = maxValue;
