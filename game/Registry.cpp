@@ -11,10 +11,13 @@
 #include "game/vehicle/CarLights.h"
 #include "game/vehicle/Gosterge.h"
 #include "game/vehicle/HudReadouts.h"
+#include "game/vehicle/OyunKamerasi.h"
+#include "packages/vehicle/VehicleTypes.h"
 
 namespace game {
 
 void registerGameTypes(eng::TypeRegistry& types) {
+    pkg::registerVehicleTypes(types);
     types.add<Garage>("Garage");
     types.add<Genel>("Genel");
     types.add<Waypoints>("Waypoints");
@@ -32,6 +35,7 @@ void registerGameTypes(eng::TypeRegistry& types) {
     types.add<fpsShow>("fpsShow");
     types.add<FpsBelirt>("FpsBelirt");
     types.add<TargetArrow>("TargetArrow");
+    types.add<OyunKamerasi>("OyunKamerasi");
 }
 
 }  // namespace game

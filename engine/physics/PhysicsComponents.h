@@ -33,7 +33,9 @@ public:
     void setKinematic(bool kinematic);
 
     // The Bullet body once the next physics step has built it; nullptr before, or while disabled.
+    // Its transform is at the centre of mass, which sits at `centerOfMass()` in the object's frame.
     btRigidBody* bulletBody() const { return bullet_; }
+    Vec3 centerOfMass() const { return centerOfMass_; }
 
     void onEnable() override;
     void onDisable() override;
@@ -47,6 +49,7 @@ private:
     bool appliedGravity_ = true;
     float appliedDrag_ = 0;
     Vec3 pendingVelocity_{0};
+    Vec3 centerOfMass_{0};
 };
 
 // Shared part of every collider. `center` is in the object's local space and scales with it;

@@ -239,6 +239,7 @@ struct PhysicsWorld::Impl {
             compound->addChildShape(t, b->childShapes[i].get());
         }
         b->centerOfMass = fromBt(com);
+        rb.centerOfMass_ = b->centerOfMass;
         if (rb.mass <= 0) Log::diagnostic("'" + o.path() + "': Rigidbody mass must be above 0; 1 is used");
         b->mass = rb.mass > 0 ? rb.mass : 1;
         if (!b->parts.empty()) compound->calculateLocalInertia(b->mass, b->inertia);

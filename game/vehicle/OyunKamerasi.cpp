@@ -1,0 +1,52 @@
+#include "game/vehicle/OyunKamerasi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/flow/Keys.h"
+#include "packages/vehicle/CarController.h"
+
+namespace game {
+
+void OyunKamerasi::bind(eng::Binder<OyunKamerasi>& b) {
+    bindShared(b);
+    b.field("oyuncu", &OyunKamerasi::oyuncu)
+        .field("oyuncuLookAt", &OyunKamerasi::oyuncuLookAt)
+        .field("playerSpeed", &OyunKamerasi::playerSpeed);
+}
+
+void OyunKamerasi::onCreate() {
+    const int which = keys::get(engine().prefs(), keys::kWhichCar);
+    if (which < 0 || which >= kCameraCarCount) {
+        eng::Log::diagnostic(object().path() + ": \"whichCar\" = " + std::to_string(which) +
+                             " names no police car; the camera keeps the scene's car");
+        return;
+    }
+    const std::string path = "Cars/test/PoliceCar" + std::to_string(which + 1);
+    oyuncu = scene().find(path);
+    if (which == 0) oyuncuLookAt = scene().find(path + "/LookAt");
+    if (!oyuncu) {
+        eng::Log::diagnostic(object().path() + ": no police car at '" + path + "'; the camera keeps the scene's car");
+        return;
+    }
+    playerCar = oyuncu->get<pkg::CarController>();
+}
+
+void OyunKamerasi::update() {
+    if (!playerCar || !playerCar->body()) return;
+    const float t = std::clamp(engine().time().deltaTime() * 5, 0.f, 1.f);
+    playerSpeed += (playerCar->speedKmh() - playerSpeed) * t;
+}
+
+void OyunKamerasi::lateUpdate() {
+    pkg::CarCamera::lateUpdate();
+    // Without a look-at point the package's own aim stands.
+    if (oyuncuLookAt) object().lookAt(oyuncuLookAt->position());
+    targetFov = minFov + (maxFov - minFov) * std::min(1.f, std::fabs(playerSpeed) / kWidestViewSpeed);
+}
+
+}  // namespace game

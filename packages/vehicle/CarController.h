@@ -1,0 +1,95 @@
+#pragma once
+// The player's car: a Bullet raycast vehicle on the car's Rigidbody, with four wheels on springs,
+// engine, brakes, steering, handbrake and reverse, driven by a DriveInput. Tuned as an arcade
+// police car: 0 to 100 km/h in about 8 s, about 180 km/h at the top, planted at speed.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/TypeRegistry.h"
+
+class btRaycastVehicle;
+struct btVehicleRaycaster;
+class btRigidBody;
+
+namespace eng {
+class MeshRenderer;
+class Rigidbody;
+}  // namespace eng
+
+namespace pkg {
+
+class DriveInput;
+
+class CarController : public eng::Component {
+public:
+    static void bind(eng::Binder<CarController>& b);
+    CarController();
+    ~CarController() override;
+
+    // Wheel objects, children of the car: their places at set-up are the wheel centres at rest,
+    // and each frame they are moved, steered and spun with the simulated wheels.
+    eng::Object* wheelFrontLeft = nullptr;
+    eng::Object* wheelFrontRight = nullptr;
+    eng::Object* wheelRearLeft = nullptr;
+    eng::Object* wheelRearRight = nullptr;
+    DriveInput* input = nullptr;  // the DriveInput on the car when not set
+
+    // Tuning.
+    float motorForce = 5400;       // newtons at the rear wheels, together
+    float brakeForce = 4000;       // newtons per wheel at full brake
+    float handbrakeForce = 6000;   // newtons per rear wheel
+    float topSpeedKmh = 180;
+    float reverseTopSpeedKmh = 35;
+    float maxSteerAngle = 35;       // degrees, standing still
+    float highSpeedSteerAngle = 8;  // degrees, at the top speed
+    float steerSpeed = 4;           // full lock takes 1/steerSpeed s
+    float wheelRadius = 0.36f;
+    float suspensionRestLength = 0.3f;
+    float suspensionStiffness = 40;  // per kilogram of car, so the same for any mass
+    float suspensionCompression = 4;
+    float suspensionRelaxation = 5;
+    float wheelGrip = 1.6f;  // friction coefficient of the tyres
+    float rollInfluence = 0.05f;  // below 1 keeps cornering forces from rolling the car over
+    float downforce = 1.2f;       // newtons per (m/s)^2, presses the car down at speed
+    float airDrag = 0.35f;        // newtons per (m/s)^2
+    float coastDeceleration = 0.8f;  // m/s^2 of engine braking with no throttle
+
+    bool canControl = true;  // off: the driving input is ignored and the car rolls to a stop
+    bool useDamage = false;  // on: collisions raise `damage`, which darkens `bodyRenderer`
+    float damage = 0;        // 0 .. 100
+    eng::MeshRenderer* bodyRenderer = nullptr;
+
+    // The damage button. The game's own handler, kept here because it acts on this component.
+    void DamageKullan() { useDamage = true; }
+
+    // Signed speed along the car's nose, km/h; negative while reversing.
+    float speedKmh() const;
+    eng::Rigidbody* body() const;
+
+    void onStart() override;
+    void fixedUpdate() override;
+    void update() override;
+    void onDisable() override;
+    void onCollisionEnter(const eng::Contact& contact) override;
+
+private:
+    void buildVehicle(btRigidBody& chassis);
+    void drive(float dt);
+    void placeWheels();
+    std::array<eng::Object*, 4> wheels() const {
+        return {wheelFrontLeft, wheelFrontRight, wheelRearLeft, wheelRearRight};
+    }
+
+    std::unique_ptr<btVehicleRaycaster> raycaster_;
+    std::unique_ptr<btRaycastVehicle> vehicle_;
+    btRigidBody* chassis_ = nullptr;
+    std::array<eng::Vec3, 4> restPositions_{};  // wheel centres in the car's frame
+    std::array<eng::Quat, 4> restRotations_{};
+    std::vector<std::size_t> slots_;  // the wheel slot of each Bullet wheel
+    float steer_ = 0;  // smoothed, -1..1
+    eng::Color bodyColor_;
+};
+
+}  // namespace pkg

@@ -1,0 +1,72 @@
+#include "packages/vehicle/VehicleTypes.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scenario/ScenarioRunner.h"
+#include "engine/scene/Scene.h"
+#include "packages/vehicle/CarCamera.h"
+#include "packages/vehicle/CarController.h"
+#include "packages/vehicle/DriveInput.h"
+
+namespace pkg {
+
+namespace {
+
+using Args = eng::ScenarioRunner::Args;
+
+float inRange(const std::string& text, float lo, float hi, const char* what) {
+    const float v = eng::ScenarioRunner::number(text);
+    if (v < lo || v > hi) {
+        std::ostringstream msg;
+        msg << what << " must be from " << lo << " to " << hi << ", found " << text;
+        throw eng::ScenarioFailure(msg.str());
+    }
+    return v;
+}
+
+std::string show(float v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+}  // namespace
+
+void registerVehicleTypes(eng::TypeRegistry& types) {
+    types.add<CarController>("CarController");
+    types.add<DriveInput>("DriveInput");
+    types.add<CarCamera>("CarCamera");
+}
+
+void addVehicleScenarioSteps(eng::ScenarioRunner& runner, eng::Engine& engine) {
+    runner.addStep("drive", [&runner, &engine](const Args& args) {
+        if (args.size() < 4) throw eng::ScenarioFailure("'drive' needs THROTTLE STEER BRAKE SECONDS");
+        const float throttle = inRange(args[0], 0, 1, "throttle");
+        const float steer = inRange(args[1], -1, 1, "steer");
+        const float brake = inRange(args[2], 0, 1, "brake");
+        const float seconds = inRange(args[3], 0, 3600, "seconds");
+        eng::Input& in = engine.input();
+        in.setAxis("gamepad_throttle", throttle);
+        in.setAxis("gamepad_steer", steer);
+        in.setAxis("gamepad_brake", brake);
+        runner.runFrames(static_cast<long>(std::ceil(seconds / runner.frameTime() - 1e-4f)));
+        for (const char* axis : {"gamepad_throttle", "gamepad_steer", "gamepad_brake"}) in.setAxis(axis, 0);
+    });
+    runner.addExpectation("speed", [&engine](const Args& args) {
+        if (args.size() < 2) throw eng::ScenarioFailure("'expect speed' needs OBJECT KMH [TOLERANCE]");
+        eng::Object* o = engine.scene() ? engine.scene()->find(args[0]) : nullptr;
+        if (!o) throw eng::ScenarioFailure("no object at '" + args[0] + "'");
+        const CarController* car = o->get<CarController>();
+        if (!car) throw eng::ScenarioFailure("'" + args[0] + "' has no CarController");
+        const float want = eng::ScenarioRunner::number(args[1]);
+        const float tolerance = args.size() > 2 ? eng::ScenarioRunner::number(args[2]) : 1.f;
+        const float actual = car->speedKmh();
+        if (!(std::fabs(actual - want) <= tolerance))
+            throw eng::ScenarioFailure("speed of " + args[0] + " in km/h", args[1] + " ± " + show(tolerance), show(actual));
+    });
+}
+
+}  // namespace pkg
