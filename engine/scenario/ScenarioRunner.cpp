@@ -32,6 +32,16 @@ std::string firstWord(const std::string& s, std::string& rest) {
     return t.substr(0, sp);
 }
 
+// A '#' starts a comment, except inside a quoted text.
+std::string withoutComment(const std::string& line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted) return line.substr(0, i);
+    }
+    return line;
+}
+
 std::string unquote(const std::string& s) {
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
     return s;
@@ -163,9 +173,7 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name) {
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        const auto hash = line.find('#');
-        // A '#' inside a quoted text is part of it.
-        const std::string code = trim(hash != std::string::npos && line.find('"') > hash ? line.substr(0, hash) : line);
+        const std::string code = trim(withoutComment(line));
         if (code.empty()) continue;
         try {
             step(code);

@@ -218,27 +218,6 @@ json SceneLoader::expand(const json& node, const Where& at, std::vector<std::str
     auto fail = [&](const std::string& field, const std::string& msg) {
         errors.push_back(at.file + ": " + at.path + ": " + field + ": " + msg);
     };
-    json out = json::object();
-    if (node.contains("prefab")) {
-        const json& ref = node["prefab"];
-        const std::string name = ref.is_string() ? ref.get<std::string>() : "";
-        std::string error;
-        const json* p = nullptr;
-        if (!ref.is_string())
-            error = "expected a prefab name, found " + describeJsonType(ref);
-        else if (std::find(chain.begin(), chain.end(), name) != chain.end())
-            error = "prefab '" + name + "' contains itself";
-        else
-            p = prefab(name, error);
-        if (!p) {
-            fail("prefab", error);
-            return out;
-        }
-        chain.push_back(name);
-        out = expand(*p, {"prefabs/" + name + ".json", at.path}, chain, errors);
-        chain.pop_back();
-        if (!out.contains("name")) out["name"] = name;
-    }
     json own = node;
     if (own.contains("children")) {
         if (own["children"].is_array()) {
@@ -256,7 +235,28 @@ json SceneLoader::expand(const json& node, const Where& at, std::vector<std::str
             own.erase("children");
         }
     }
-    mergeNode(out, own);
+    json out = own;
+    if (node.contains("prefab")) {
+        const json& ref = node["prefab"];
+        const std::string name = ref.is_string() ? ref.get<std::string>() : "";
+        std::string error;
+        const json* p = nullptr;
+        if (!ref.is_string())
+            error = "expected a prefab name, found " + describeJsonType(ref);
+        else if (std::find(chain.begin(), chain.end(), name) != chain.end())
+            error = "prefab '" + name + "' contains itself";
+        else
+            p = prefab(name, error);
+        if (!p) {
+            fail("prefab", error);
+            return json::object();
+        }
+        chain.push_back(name);
+        out = expand(*p, {"prefabs/" + name + ".json", at.path}, chain, errors);
+        chain.pop_back();
+        if (!out.contains("name")) out["name"] = name;
+        mergeNode(out, own);
+    }
     if (node.contains("override")) {
         const json& overrides = node["override"];
         if (!overrides.is_object()) {

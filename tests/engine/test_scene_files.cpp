@@ -183,6 +183,20 @@ TEST_F(SceneFileTest, PrefabInstancesMergeFieldsAndOverrideChildrenByPath) {
     EXPECT_NE(s.find("Car"), nullptr);  // unnamed, an instance takes the prefab's name
 }
 
+TEST_F(SceneFileTest, AnObjectCanHoldSeveralComponentsOfOneType) {
+    kit.write("prefabs/Pair.json", R"({"components": [{"type": "Marker", "id": 1}, {"type": "Marker", "id": 2}]})");
+    kit.writeScene("Two", R"([{"name": "Plain", "components": [{"type": "Marker", "id": 1}, {"type": "Marker", "id": 2}]},
+                              {"prefab": "Pair", "components": [{"type": "Marker", "id": 7}]}])");
+    ASSERT_TRUE(kit.load("Two").empty()) << testkit::joined(kit.engine().loadErrors());
+    auto ids = [&](const std::string& path) {
+        std::vector<int> out;
+        for (const auto& c : kit.scene().find(path)->components()) out.push_back(static_cast<Marker&>(*c).id);
+        return out;
+    };
+    EXPECT_EQ(ids("Plain"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ids("Pair"), (std::vector<int>{7, 2}));  // an instance's fields go to the first of the type
+}
+
 TEST_F(SceneFileTest, RelativeReferencesResolveFromTheirOwnObject) {
     kit.write("prefabs/Car.json", kCarPrefab);
     kit.writeScene("Street", R"([{"name": "Street", "children": [{"prefab": "Car", "name": "A"}, {"prefab": "Car", "name": "B"}]}])");

@@ -1,0 +1,230 @@
+// The scenario runner: steps, targets, quoted texts, failure reports and the state dump.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/scenario/ScenarioRunner.h"
+#include "tests/engine/EngineTestKit.h"
+
+namespace {
+
+std::vector<std::string> g_contacts;
+
+class Game : public eng::Component {
+public:
+    static void bind(eng::Binder<Game>& b) {
+        b.field("count", &Game::count)
+            .field("button", &Game::button)
+            .field("title", &Game::title)
+            .handler("Count", &Game::Count)
+            .handler("Quit", &Game::Quit);
+    }
+    int count = 0;
+    eng::Object* button = nullptr;
+    std::string title;
+    void Count() { ++count; }
+    void Quit() { engine().quit(); }
+};
+
+// Hears contact reports, tagged with its id.
+class Toucher : public eng::Component {
+public:
+    static void bind(eng::Binder<Toucher>& b) { b.field("id", &Toucher::id); }
+    int id = 0;
+    void onTriggerEnter(const eng::Contact& c) override { note("enter", c); }
+    void onTriggerStay(const eng::Contact& c) override { note("stay", c); }
+    void onTriggerExit(const eng::Contact& c) override { note("exit", c); }
+    void onCollisionEnter(const eng::Contact& c) override { note("hit", c); }
+
+private:
+    void note(const std::string& kind, const eng::Contact& c) {
+        g_contacts.push_back(std::to_string(id) + " " + kind + " " + c.other->name());
+    }
+};
+
+void addTypes(eng::TypeRegistry& t) {
+    t.add<Game>("Game");
+    t.add<Toucher>("Toucher");
+}
+
+const char* const kScene = R"([
+  {"name": "Canvas", "components": [{"type": "Widget", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}],
+   "children": [
+     {"name": "Ok", "components": [{"type": "Widget", "size": [200, 100]}, {"type": "Image"},
+                                   {"type": "Button", "onClick": [{"target": "Game", "call": "Game.Count"}]}]},
+     {"name": "Hidden", "active": false, "components": [{"type": "Widget"}, {"type": "Image"}, {"type": "Button"}]},
+     {"name": "Name", "components": [{"type": "Widget"}, {"type": "InputField", "characterLimit": 12}]},
+     {"name": "Caption", "components": [{"type": "Widget"}, {"type": "Label", "text": "Hello"}]}]},
+  {"name": "Game", "tag": "GameController", "position": [1, 2, 3],
+   "components": [{"type": "Game", "button": "Canvas/Ok", "title": "Devriye"}]},
+  {"name": "Sensor", "components": [{"type": "Toucher", "id": 1}, {"type": "Toucher", "id": 2, "enabled": false}]}
+])";
+
+class ScenarioTest : public ::testing::Test {
+protected:
+    ScenarioTest() {
+        g_contacts.clear();
+        kit.writeScene("Test", kScene);
+    }
+    int run(const std::string& script) {
+        out.str("");
+        eng::ScenarioRunner runner(kit.engine(), out);
+        return runner.runText(script, "check.txt");
+    }
+    Game& game() { return *kit.scene().find("Game")->get<Game>(); }
+
+    testkit::TestEngine kit{addTypes};
+    std::ostringstream out;
+};
+
+TEST_F(ScenarioTest, APassingScenarioReturnsZero) {
+    EXPECT_EQ(run(R"(# comments and blank lines are skipped
+
+load Test
+expect scene Test
+press Canvas/Ok
+expect field Game.count 1
+expect active Canvas/Hidden false
+expect text Canvas/Caption Hello
+expect position Game 1 2 3
+expect field Game.title Devriye
+set int coin 1500
+set float speed 2.5
+expect int coin 1500
+expect float speed 2.5
+delete coin
+expect missing coin
+call Game.Count
+expect field Game.count 2
+dt 0.1
+seconds 1
+frames 2
+)"),
+              0)
+        << out.str();
+    EXPECT_NEAR(kit.engine().time().time(), 1.0 / 60 + 1.2, 1e-4);  // `load` steps one frame
+}
+
+struct FailureCase {
+    const char* step;
+    std::string expected, actual;  // empty when the step has nothing to compare
+    std::string mentions;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.step; }
+
+class ScenarioFailureTest : public ScenarioTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ScenarioFailureTest, StopsAtTheFailingLineAndSaysWhy) {
+    const FailureCase& c = GetParam();
+    const int result = run(std::string("load Test\n# a comment\n") + c.step + "\nexpect field Game.count 1000\n");
+    EXPECT_NE(result, 0);
+    const std::string report = out.str();
+    EXPECT_NE(report.find(std::string("check.txt:3: ") + c.step), std::string::npos) << report;
+    if (!c.expected.empty()) {
+        EXPECT_NE(report.find("expected: " + c.expected + "\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("actual:   " + c.actual + "\n"), std::string::npos) << report;
+    }
+    EXPECT_NE(report.find(c.mentions), std::string::npos) << report;
+    EXPECT_EQ(report.find("1000"), std::string::npos) << "ran past the failing step:\n" << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ScenarioFailureTest,
+    ::testing::Values(FailureCase{"expect field Game.count 5", "5", "0", "Game.count"},
+                      FailureCase{"expect text Canvas/Caption \"Bye now\"", "Bye now", "Hello", "Canvas/Caption"},
+                      FailureCase{"expect active Canvas/Hidden true", "true", "false", "Canvas/Hidden"},
+                      FailureCase{"expect int coin 3", "3", "(missing)", "coin"},
+                      FailureCase{"expect position Game 0 0 0", "0 0 0", "1 2 3", "Game"},
+                      FailureCase{"expect scene Garage", "Garage", "Test", "scene"},
+                      FailureCase{"expect field Game.title \"\"", "", "", "Devriye"},
+                      FailureCase{"press Canvas/Hidden", "", "", "not shown"},
+                      FailureCase{"press Canvas/Nope", "", "", "Canvas/Nope"},
+                      FailureCase{"press @Game.title", "", "", "refers to no object"},
+                      FailureCase{"expect field Game.nope 1", "", "", "nope"},
+                      FailureCase{"call Game.Nope", "", "", "Nope"},
+                      FailureCase{"frames many", "", "", "many"},
+                      FailureCase{"contact touch Sensor Game", "", "", "begin, stay, end or hit"},
+                      FailureCase{"dance", "", "", "unknown step"},
+                      FailureCase{"load Missing", "", "", "scenes/Missing.json"}));
+
+TEST_F(ScenarioTest, TargetsCanBeTheObjectAFieldPointsAt) {
+    EXPECT_EQ(run("load Test\npress @Game.button\npress @Game.button\nexpect field Game.count 2\n"), 0) << out.str();
+}
+
+TEST_F(ScenarioTest, QuotesAroundTextsAreStripped) {
+    EXPECT_EQ(run(R"(load Test
+type Canvas/Name "Ali Veli"
+expect text Canvas/Name "Ali Veli"
+expect field InputField.text "Ali Veli"
+type Canvas/Name "No #1 here"
+expect text Canvas/Name "No #1 here"
+type Canvas/Name ""
+expect text Canvas/Name ""
+type Canvas/Name plain
+expect text Canvas/Name plain
+type Canvas/Name "Çok uzun bir plaka yazısı"
+expect text Canvas/Name "Çok uzun bir"
+set string who "a  b"
+expect string who "a  b"
+expect text Canvas/Caption "Hello"  # a comment after a quoted text
+)"),
+              0)
+        << out.str();
+    EXPECT_EQ(kit.engine().prefs().getString("who"), "a  b");
+}
+
+TEST_F(ScenarioTest, ContactsReachOnlyEnabledComponents) {
+    EXPECT_EQ(run("load Test\ncontact begin Sensor Game\ncontact stay Sensor Game\ncontact end Sensor Game\n"
+                  "contact hit Sensor Canvas/Ok\n"),
+              0)
+        << out.str();
+    EXPECT_EQ(g_contacts, (std::vector<std::string>{"1 enter Game", "1 stay Game", "1 exit Game", "1 hit Ok"}));
+}
+
+TEST_F(ScenarioTest, KeysAreHeldForOneFrame) {
+    EXPECT_EQ(run("load Test\nkeydown left\n"), 0);
+    EXPECT_TRUE(kit.engine().input().key("left"));
+    EXPECT_EQ(run("keyup left\nkey space\n"), 0);
+    EXPECT_FALSE(kit.engine().input().key("left"));
+    EXPECT_FALSE(kit.engine().input().key("space"));
+}
+
+TEST_F(ScenarioTest, QuittingEndsTheScenario) {
+    EXPECT_EQ(run("load Test\ncall Game.Quit\nexpect field Game.count 1000\n"), 0) << out.str();
+    EXPECT_TRUE(kit.engine().quitRequested());
+}
+
+TEST_F(ScenarioTest, DumpPrintsOneJsonObjectOfSavedStateAndObjects) {
+    ASSERT_EQ(run("load Test\nset int coin 5\nset float speed 1.5\nset string name \"Ali\"\ndump\n"), 0) << out.str();
+    const std::string text = out.str();
+    ASSERT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
+    const nlohmann::json doc = nlohmann::json::parse(text);
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["prefs"], (nlohmann::json{{"coin", 5}, {"speed", 1.5}, {"name", "Ali"}}));
+
+    std::map<std::string, nlohmann::json> byPath;
+    for (const auto& o : doc["objects"]) byPath[o["path"].get<std::string>()] = o;
+    EXPECT_EQ(byPath.size(), 7u);
+    const nlohmann::json& g = byPath["Game"];
+    EXPECT_EQ(g["active"], true);
+    EXPECT_EQ(g["tag"], "GameController");
+    EXPECT_EQ(g["position"], (nlohmann::json{1, 2, 3}));
+    EXPECT_EQ(g["components"], (nlohmann::json{"Game"}));
+    EXPECT_EQ(byPath["Canvas/Hidden"]["active"], false);
+    EXPECT_EQ(byPath["Canvas/Ok"]["components"], (nlohmann::json{"Widget", "Image", "Button"}));
+    EXPECT_EQ(byPath["Sensor"]["components"], (nlohmann::json{"Toucher", "Toucher"}));
+}
+
+TEST_F(ScenarioTest, AMissingFileIsAFailure) {
+    eng::ScenarioRunner runner(kit.engine(), out);
+    EXPECT_NE(runner.runFile(kit.contentDir() + "/none.txt"), 0);
+    EXPECT_NE(out.str().find("none.txt"), std::string::npos);
+}
+
+}  // namespace
