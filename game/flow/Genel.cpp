@@ -71,8 +71,8 @@ void Genel::Pause() {
 
 void Genel::Devam() {
     engine().setTimeScale(1);
-    // The sound switch still decides: resuming must not bring back sound the player switched off.
-    engine().setVolume(ses ? 0.f : 1.f);
+    // Full volume even when the sound switch is off; the switch keeps its flag and caption.
+    engine().setVolume(1);
     if (pauseEkran) pauseEkran->setActive(false);
 }
 
