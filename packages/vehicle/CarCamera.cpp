@@ -34,11 +34,11 @@ void CarCamera::lateUpdate() {
     const eng::Vec3 nose = car.forward();
     const float carHeading = glm::degrees(std::atan2(nose.x, nose.z));
     orbitYaw_ = orbit ? orbitYaw_ * (1 - ease(kOrbitReturn, dt)) : 0;
-    const float wanted = carHeading + orbitYaw_;
-    heading_ = placed_ ? wrapDegrees(heading_ + wrapDegrees(wanted - heading_) * ease(kTurnRate, dt)) : wanted;
+    // The car's turns are smoothed; the player's swing follows the finger.
+    heading_ = placed_ ? wrapDegrees(heading_ + wrapDegrees(carHeading - heading_) * ease(kTurnRate, dt)) : carHeading;
     placed_ = true;
 
-    const float yaw = glm::radians(heading_);
+    const float yaw = glm::radians(heading_ + orbitYaw_);
     const eng::Vec3 back(-std::sin(yaw), 0, -std::cos(yaw));
     object().setPosition(car.position() + back * distance + eng::kUp * height);
     object().lookAt(car.position() + eng::kUp * kLookHeight);

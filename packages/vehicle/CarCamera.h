@@ -37,7 +37,7 @@ protected:
     }
 
 private:
-    float heading_ = 0;    // smoothed yaw of the view, degrees
+    float heading_ = 0;    // the car's yaw, smoothed, degrees
     float orbitYaw_ = 0;   // the player's swing, degrees
     bool placed_ = false;  // the first placement snaps
 };

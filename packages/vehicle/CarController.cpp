@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -150,7 +151,10 @@ void CarController::bind(eng::Binder<CarController>& b) {
         .handler("DamageKullan", &CarController::DamageKullan);
 }
 
-eng::Rigidbody* CarController::body() const { return object().get<eng::Rigidbody>(); }
+eng::Rigidbody* CarController::body() const {
+    eng::Rigidbody* rb = object().get<eng::Rigidbody>();
+    return rb && rb->isActiveAndEnabled() ? rb : nullptr;
+}
 
 float CarController::speedKmh() const {
     const eng::Rigidbody* rb = body();
@@ -161,14 +165,18 @@ void CarController::onStart() {
     if (!input) input = object().get<DriveInput>();
     const eng::Quat toCar = glm::inverse(object().rotation());
     const auto all = wheels();
+    int missing = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!all[i]) {
-            eng::Log::diagnostic("'" + object().path() + "': CarController is missing a wheel; the car runs on the others");
+            ++missing;
             continue;
         }
         restPositions_[i] = toCar * (all[i]->position() - object().position());
         restRotations_[i] = toCar * all[i]->rotation();
     }
+    if (missing > 0)
+        eng::Log::diagnostic("'" + object().path() + "': CarController lacks " + std::to_string(missing) +
+                             " of its 4 wheels; the car runs on the others");
     if (bodyRenderer) bodyColor_ = bodyRenderer->color;
 }
 

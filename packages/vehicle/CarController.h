@@ -66,6 +66,7 @@ public:
 
     // Signed speed along the car's nose, km/h; negative while reversing.
     float speedKmh() const;
+    // The car's own Rigidbody while it takes part; nullptr otherwise.
     eng::Rigidbody* body() const;
 
     void onStart() override;
