@@ -218,25 +218,27 @@ json SceneLoader::expand(const json& node, const Where& at, std::vector<std::str
     auto fail = [&](const std::string& field, const std::string& msg) {
         errors.push_back(at.file + ": " + at.path + ": " + field + ": " + msg);
     };
-    json own = node;
-    if (own.contains("children")) {
-        if (own["children"].is_array()) {
-            json kids = json::array();
-            for (const auto& c : own["children"]) {
+    json own = json::object();
+    for (const auto& [k, v] : node.items())
+        if (k != "children") own[k] = v;  // children are copied once, expanded
+    if (node.contains("children")) {
+        if (node["children"].is_array()) {
+            json& kids = own["children"] = json::array();
+            for (const auto& c : node["children"]) {
                 if (!c.is_object()) {
                     fail("children", "expected objects, found " + describeJsonType(c));
                     continue;
                 }
                 kids.push_back(expand(c, {at.file, childPath(at.path, objectName(c))}, chain, errors));
             }
-            own["children"] = std::move(kids);
         } else {
-            fail("children", "expected a list, found " + describeJsonType(own["children"]));
-            own.erase("children");
+            fail("children", "expected a list, found " + describeJsonType(node["children"]));
         }
     }
-    json out = own;
-    if (node.contains("prefab")) {
+    json out;
+    if (!node.contains("prefab")) {
+        out = std::move(own);
+    } else {
         const json& ref = node["prefab"];
         const std::string name = ref.is_string() ? ref.get<std::string>() : "";
         std::string error;
