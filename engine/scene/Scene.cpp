@@ -181,9 +181,12 @@ void Scene::destroyNow(Object& object) {
 
 void Scene::endOfFrame() {
     if (pendingDestroy_.empty()) return;
-    std::vector<Object*> batch;
-    batch.swap(pendingDestroy_);
-    for (Object* o : batch) destroyNow(*o);
+    // An onDestroy may destroy more: those go at this frame's end too.
+    while (!pendingDestroy_.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(pendingDestroy_);
+        for (Object* o : batch) destroyNow(*o);
+    }
     auto gone = [](Component* c) { return c->destroyed_; };
     for (auto* list : {&updaters_, &lateUpdaters_, &fixedUpdaters_, &guiDrawers_})
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());

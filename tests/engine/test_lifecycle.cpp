@@ -325,6 +325,22 @@ TEST_F(LifecycleTest, DestroyingTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(countOf("Victim.destroy"), 0);
 }
 
+TEST_F(LifecycleTest, AnObjectDestroyedDuringDestructionGoesAtTheSameFrameEnd) {
+    eng::Scene& s = kit.emptyScene();
+    Object& first = s.createObject("First");
+    addProbe(first);
+    Object& second = s.createObject("Second");
+    addProbe(second);
+    kit.frames(1, 0);
+    g_actions["First.destroy"] = [&](eng::Component& c) { c.scene().destroy(second); };
+    s.destroy(first);
+    kit.frames(1, 0);
+    EXPECT_TRUE(second.destroyed());
+    g_log.clear();
+    kit.frames(1, 0);
+    EXPECT_TRUE(g_log.empty()) << testkit::joined(g_log);
+}
+
 TEST_F(LifecycleTest, ReplacingTheSceneEndsEveryComponentOfTheOldOne) {
     kit.writeScene("One", R"([{"name": "Old", "components": [{"type": "Probe"}]}])");
     kit.writeScene("Two", R"([{"name": "New", "components": [{"type": "Probe"}]}])");

@@ -398,6 +398,9 @@ TEST_F(SoundTest, VolumeReachesThePlayingVoice) {
     s.setVolume(0.25f);
     EXPECT_FLOAT_EQ(s.volume(), 0.25f);
     EXPECT_EQ(device->log, (std::vector<std::string>{"play bell at 50", "volume 1 25"}));
+
+    kit.engine().setVolume(0.3f);  // the global volume goes to the whole output
+    EXPECT_FLOAT_EQ(device->master, 0.3f);
 }
 
 TEST_F(SoundTest, OnlyAShownSourcePlaysAndHidingItStopsIt) {
