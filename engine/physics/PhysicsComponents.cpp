@@ -130,7 +130,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(Vec3 scale) const {
     const MeshId id = meshes.find(mesh);
     const MeshData* data = id == kNoMesh ? nullptr : &meshes.get(id);
     if (!data || data->indices.size() < 3) {
-        Log::diagnostic("'" + object().path() + "': MeshCollider: " +
+        Log::diagnostic(object().path() + ": MeshCollider: " +
                         (data ? "mesh '" + mesh + "' has no triangles" : "no mesh named '" + mesh + "'"));
         return std::make_unique<btEmptyShape>();
     }

@@ -177,7 +177,7 @@ struct PhysicsWorld::Impl {
             c->owner_ = ownerOf(*c);
             const bool skip = !c->canMove() && c->owner_;
             if (skip && !c->skipped_)
-                Log::diagnostic("'" + c->object().path() + "': a mesh collider is static only; it is left out of the Rigidbody above it");
+                Log::diagnostic(c->object().path() + ": a mesh collider is static only; it is left out of the Rigidbody above it");
             c->skipped_ = skip;
         }
         for (std::size_t i = bodies.size(); i-- > 0;) {
@@ -240,7 +240,7 @@ struct PhysicsWorld::Impl {
         }
         b->centerOfMass = fromBt(com);
         rb.centerOfMass_ = b->centerOfMass;
-        if (rb.mass <= 0) Log::diagnostic("'" + o.path() + "': Rigidbody mass must be above 0; 1 is used");
+        if (rb.mass <= 0) Log::diagnostic(o.path() + ": Rigidbody mass must be above 0; 1 is used");
         b->mass = rb.mass > 0 ? rb.mass : 1;
         if (!b->parts.empty()) compound->calculateLocalInertia(b->mass, b->inertia);
         if (b->inertia.isZero()) b->inertia = btVector3(1, 1, 1) * (0.1f * b->mass);

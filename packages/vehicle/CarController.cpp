@@ -175,7 +175,7 @@ void CarController::onStart() {
         restRotations_[i] = toCar * all[i]->rotation();
     }
     if (missing > 0)
-        eng::Log::diagnostic("'" + object().path() + "': CarController lacks " + std::to_string(missing) +
+        eng::Log::diagnostic(object().path() + ": CarController lacks " + std::to_string(missing) +
                              " of its 4 wheels; the car runs on the others");
     if (bodyRenderer) bodyColor_ = bodyRenderer->color;
 }
