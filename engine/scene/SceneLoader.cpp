@@ -139,7 +139,8 @@ struct SceneLoader::Context : FieldReader {
         if (j.is_null()) return nullptr;
         if (!j.is_string()) throw FieldError("expected an object path, found " + describeJsonType(j));
         const std::string path = j.get<std::string>();
-        const bool relative = path == "." || path == ".." || path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0;
+        const bool relative =
+            path == "." || path == ".." || path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0;
         Object* o = relative ? owner->find(path) : scene.find(path);
         if (!o) throw FieldError("no object at path '" + path + "'");
         return o;

@@ -149,7 +149,10 @@ void UiSystem::pointer(Scene& scene, int id, Phase phase, Vec2 p) {
 void UiSystem::typeText(Scene& scene, const std::string& utf8) {
     for (InputField* f : scene.findComponents<InputField>())
         if (f->focused() && f->isActiveAndEnabled()) {
-            f->text = clampUtf8(f->text + utf8, f->characterLimit > 0 ? std::size_t(f->characterLimit) : SIZE_MAX);
+            const std::size_t limit = f->characterLimit > 0 ? std::size_t(f->characterLimit) : SIZE_MAX;
+            std::string next = clampUtf8(f->text + utf8, limit);
+            if (next == f->text) return;  // a full field takes no more
+            f->text = std::move(next);
             f->onValueChanged.invoke();
             return;
         }

@@ -321,6 +321,8 @@ TEST_F(WidgetTest, AnInputFieldReportsChangesAndTheEndOfEditing) {
     ui().typeText(scene, "ABÇ");  // only two more fit
     EXPECT_EQ(field.text, "34 AB");
     EXPECT_EQ(changed, 2);
+    ui().typeText(scene, "Z");  // full: nothing changes, so nobody is told
+    EXPECT_EQ(changed, 2);
 
     field.type("34 AB");  // the same text again: no change, but editing ends
     EXPECT_EQ(changed, 2);
