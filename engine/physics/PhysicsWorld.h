@@ -25,18 +25,13 @@
 // object. For collisions `point` is on the other collider, `normal` points from the other
 // collider towards this one, and `relativeSpeed` is the speed of the two bodies towards or past
 // each other at that point just before the step.
-#include <cstdint>
 #include <memory>
-#include <vector>
-
-#include "engine/core/Component.h"
 
 class btDiscreteDynamicsWorld;
 
 namespace eng {
 
 class Scene;
-class Object;
 class Rigidbody;
 class Collider;
 

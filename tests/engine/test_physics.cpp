@@ -385,3 +385,23 @@ TEST(Physics, SameInputsGiveTheSameResult) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Physics, BadSettingsAreToldAboutAndFallBackSafely) {
+    Yard y;
+    eng::LogCapture log;
+    Object& weightless = y.box("Weightless", Vec3(100, 5, 0), Vec3(1));
+    y.body(weightless, false, 0);
+    Object& cart = y.box("Cart", Vec3(-100, 5, 0), Vec3(1));
+    y.body(cart, false);
+    Object& floor = y.scene().createObject("MeshFloor", &cart);
+    floor.add<eng::MeshCollider>().mesh = "Anything";
+    y.steps(100);
+    EXPECT_TRUE(log.contains("Weightless: Rigidbody mass must be above 0; 1 is used"));
+    EXPECT_TRUE(log.contains("Cart/MeshFloor: a mesh collider is static only"));
+    EXPECT_NEAR(weightless.position().y, 0.5f, 0.05f) << "falls and rests like any body";
+    EXPECT_NEAR(cart.position().y, 0.5f, 0.05f) << "the mesh left out neither holds it up nor pushes it";
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The vehicle package: the police car's driving, its input source and its chase camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -25,6 +26,14 @@ namespace {
 
 using eng::Vec3;
 
+// Writes down the collisions its object hears.
+class HitLog : public eng::Component {
+public:
+    static void bind(eng::Binder<HitLog>&) {}
+    std::vector<std::string> hits;
+    void onCollisionEnter(const eng::Contact& c) override { hits.push_back(c.other->name()); }
+};
+
 // The long straight of tests/fixtures/scenes/CarTrack.json, its car settled on its springs.
 struct Track {
     eng::TypeRegistry types;
@@ -32,6 +41,7 @@ struct Track {
     Track() {
         eng::registerEngineTypes(types);
         pkg::registerVehicleTypes(types);
+        types.add<HitLog>("HitLog");
         engine = std::make_unique<eng::Engine>(types, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_TEST_DIR "/fixtures");
         engine->loadScene("CarTrack");
         engine->frame(0);
@@ -138,6 +148,25 @@ TEST(CarController, AKerbAtSpeedDoesNotFlipTheCar) {
     EXPECT_GT(t.car().position().z, 70.f);
     EXPECT_LT(tiltDegrees(t.car()), 5.f);
     EXPECT_GT(t.kmh(), 40.f);
+}
+
+TEST(CarController, DrivesIntoABuildingAndKnocksALampOver) {
+    Track t;
+    eng::Object& lamp = t.scene().createObject("Lamp");
+    lamp.setPosition(Vec3(0.6f, 0, 40));
+    auto& pole = lamp.add<eng::BoxCollider>();
+    pole.size = Vec3(0.3f, 5, 0.3f);
+    pole.center = Vec3(0, 2.5f, 0);
+    lamp.add<eng::Rigidbody>().mass = 40;
+    HitLog& atLamp = lamp.add<HitLog>();
+    t.wall(Vec3(0, 1.5f, 90)).setName("Bina");
+    HitLog& atCar = t.car().add<HitLog>();
+    t.pedals(1, 0);
+    t.seconds(12);
+    EXPECT_GE(std::count(atLamp.hits.begin(), atLamp.hits.end(), "Car"), 1);
+    EXPECT_GT(tiltDegrees(lamp), 70.f);
+    EXPECT_EQ(std::count(atCar.hits.begin(), atCar.hits.end(), "Bina"), 1);
+    EXPECT_LT(t.car().position().z, 89.f);
 }
 
 TEST(CarController, HandbrakeSlowsTheCar) {
