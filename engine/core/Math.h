@@ -3,7 +3,9 @@
 // Coordinates: left-handed as seen on screen, +Y up, an object's forward is its local +Z and its
 // right is local +X (a yaw of +90 degrees turns forward from +Z to +X).
 // Euler angles are in degrees, applied as Z, then X, then Y (yaw last), the usual order for a
-// Y-up world: euler (pitch, yaw, roll) = (x, y, z).
+// Y-up world: euler (pitch, yaw, roll) = (x, y, z). A positive pitch tips the nose down, a
+// positive roll tips the top towards -X. Read back, pitch is in [-90, 90] and the others in
+// (-180, 180]; straight up or down, the turn about the vertical is all yaw and roll is 0.
 // GLM_FORCE_CTOR_INIT comes from the build for every file, so no file sees glm differently.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
