@@ -224,6 +224,11 @@ TEST(EulerAngles, ReadBackAsTheSameRotation) {
     }
 }
 
+TEST(EulerAngles, StraightDownTheTurnAboutTheVerticalIsAllYaw) {
+    EXPECT_TRUE(near({90, -45, 0}, eng::eulerFromQuat(eng::quatFromEuler({90, 0, 45})), 1e-3f));
+    EXPECT_TRUE(near({-90, 60, 0}, eng::eulerFromQuat(eng::quatFromEuler({-90, 30, 30})), 1e-3f));
+}
+
 TEST_F(ObjectsTest, LookAtPointsForwardAtTheTargetWithTheWorldUp) {
     eng::Scene& s = kit.emptyScene();
     Object& o = s.createObject("Looker");
