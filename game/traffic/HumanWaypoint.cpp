@@ -1,7 +1,6 @@
 #include "game/traffic/HumanWaypoint.h"
 
 #include "engine/core/Engine.h"
-#include "game/traffic/RouteFollower.h"
 
 namespace game {
 
@@ -17,7 +16,7 @@ void HumanWaypoint::update() { walk(engine().time().deltaTime()); }
 
 void HumanWaypoint::walk(float dt) {
     speed = approachTopSpeed(speed, maxSpeed, hizArtis, dt);
-    followRoute(object(), waypoints, current, speed, WPradius, DonusHizi, dt);
+    follower_.step(object(), waypoints, current, speed, WPradius, DonusHizi, dt);
 }
 
 }  // namespace game

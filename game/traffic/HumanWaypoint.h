@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/traffic/RouteFollower.h"
 
 namespace game {
 
@@ -22,6 +23,9 @@ public:
 
     void update() override;
     void walk(float dt);
+
+private:
+    RouteFollower follower_;
 };
 
 }  // namespace game

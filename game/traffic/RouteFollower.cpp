@@ -1,6 +1,7 @@
 #include "game/traffic/RouteFollower.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -13,35 +14,103 @@ eng::Quat nlerp(eng::Quat from, eng::Quat to, float t) {
     return glm::normalize(from * (1 - t) + to * t);
 }
 
-void followRoute(eng::Object& mover, const std::vector<eng::Object*>& route, int& current, float speed,
-                 float arrivalRadius, float turnRate, float dt) {
+eng::Quat yawTowards(eng::Vec3 d) {
+    // Half way between forward and d: (|d| + d.z, forward × d), normalised.
+    const float length = std::sqrt(d.x * d.x + d.z * d.z);
+    if (length == 0) return {1, 0, 0, 0};
+    const float w = length + d.z;
+    if (w <= length * 1e-6f) return {0, 0, 1, 0};  // straight behind: half a turn
+    return glm::normalize(eng::Quat(w, 0, d.x, 0));
+}
+
+namespace {
+
+// Whether a rotation already looks along a horizontal direction with the world's up, to within a
+// ten-thousandth of a radian: the turn would change nothing that shows, and is skipped.
+bool facesAlong(eng::Quat q, eng::Vec3 flat) {
+    // The forward (+Z) and the height of the up (+Y) of q, written out.
+    const float forwardX = 2 * (q.x * q.z + q.w * q.y), forwardZ = 1 - 2 * (q.x * q.x + q.y * q.y);
+    const float upY = 1 - 2 * (q.x * q.x + q.z * q.z);
+    const float along = forwardX * flat.x + forwardZ * flat.z;
+    const float across = forwardX * flat.z - forwardZ * flat.x;
+    return along > 0 && across * across <= 1e-8f * along * along && upY >= 1 - 1e-7f;
+}
+
+}  // namespace
+
+void RouteFollower::ParentFrame::refresh(const eng::Object& mover) {
+    const eng::Object* p = mover.parent();
+    const std::uint64_t v = p ? p->transformVersion() : 0;
+    if (p == parent && v == version) return;
+    parent = p;
+    version = v;
+    toWorld = p ? p->worldMatrix() : eng::Mat4(1);
+    toLocal = glm::inverse(toWorld);
+    rotation = p ? p->rotation() : eng::Quat(1, 0, 0, 0);
+    toLocalRotation = glm::inverse(rotation);
+    identity = toWorld == eng::Mat4(1);
+}
+
+eng::Vec3 RouteFollower::ParentFrame::worldPosition(eng::Vec3 local) const {
+    return identity ? local : eng::Vec3(toWorld * eng::Vec4(local, 1));
+}
+
+eng::Vec3 RouteFollower::ParentFrame::localPosition(eng::Vec3 world) const {
+    return identity ? world : eng::Vec3(toLocal * eng::Vec4(world, 1));
+}
+
+eng::Quat RouteFollower::ParentFrame::worldRotation(eng::Quat local) const {
+    return identity ? local : rotation * local;
+}
+
+eng::Quat RouteFollower::ParentFrame::localRotation(eng::Quat world) const {
+    return identity ? world : toLocalRotation * world;
+}
+
+eng::Vec3 RouteFollower::positionOf(const eng::Object& point) {
+    const std::uint64_t version = point.transformVersion();
+    if (&point != point_ || version != pointVersion_) {
+        point_ = &point;
+        pointVersion_ = version;
+        pointPosition_ = point.position();
+    }
+    return pointPosition_;
+}
+
+void RouteFollower::step(eng::Object& mover, const std::vector<eng::Object*>& route, int& current, float speed,
+                         float arrivalRadius, float turnRate, float dt) {
     const int count = static_cast<int>(route.size());
     if (count == 0) return;
     if (current < 0 || current >= count) current = 0;
     const eng::Object* point = route[static_cast<std::size_t>(current)];
     if (!point) return;
 
-    eng::Vec3 position = mover.position();
-    if (glm::distance(position, point->position()) < arrivalRadius) {
+    frame_.refresh(mover);
+    eng::Vec3 position = frame_.worldPosition(mover.localPosition());
+    eng::Vec3 target = positionOf(*point);
+    const eng::Vec3 offset = target - position;
+    if (glm::dot(offset, offset) < arrivalRadius * arrivalRadius) {
         current = current + 1 >= count ? 0 : current + 1;
         point = route[static_cast<std::size_t>(current)];
         if (!point) return;
+        target = positionOf(*point);
     }
 
-    const eng::Vec3 target = point->position();
     const eng::Vec3 toTarget = target - position;
     const float distance = glm::length(toTarget);
-    const float step = speed * dt;
-    position = distance <= step ? target : position + toTarget * (step / distance);
-    mover.setPosition(position);
+    const float stride = speed * dt;
+    position = distance <= stride ? target : position + toTarget * (stride / distance);
+    mover.setLocalPosition(frame_.localPosition(position));
 
     eng::Vec3 flat = target - position;
     flat.y = 0;
     // Standing on the point (or right under it) gives no direction: keep the heading rather than
     // swing round to face the world's forward.
     if (glm::dot(flat, flat) < 1e-10f) return;
+    const eng::Quat heading = frame_.worldRotation(mover.localRotation());
+    if (facesAlong(heading, flat)) return;
     const float fraction = std::clamp(turnRate * dt, 0.f, 1.f);
-    mover.setRotation(nlerp(mover.rotation(), eng::lookRotation(flat, eng::kUp), fraction));
+    mover.setLocalRotation(frame_.localRotation(nlerp(heading, yawTowards(flat), fraction)));
 }
 
 }  // namespace game

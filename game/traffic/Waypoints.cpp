@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "game/traffic/RouteFollower.h"
 
 namespace game {
 
@@ -55,7 +54,7 @@ void Waypoints::drive(float dt) {
     } else {
         speed = approachTopSpeed(speed, maxSpeed, hizArtis, dt);
     }
-    followRoute(object(), waypoints, current, speed, WPradius, DonusHizi, dt);
+    follower_.step(object(), waypoints, current, speed, WPradius, DonusHizi, dt);
     hiz = hizEvet;
 }
 

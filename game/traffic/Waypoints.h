@@ -6,6 +6,7 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/traffic/RouteFollower.h"
 
 namespace game {
 
@@ -41,6 +42,9 @@ public:
 
     // The drive step of one frame of `dt` seconds.
     void drive(float dt);
+
+private:
+    RouteFollower follower_;
 };
 
 }  // namespace game

@@ -1,0 +1,102 @@
+// City traffic per frame: route followers, lights, lamps and physics together, and the route
+// follower on its own.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "engine/audio/Wav.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineTypes.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/save/MemoryPrefStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
+#include "game/Registry.h"
+#include "game/traffic/HumanWaypoint.h"
+#include "game/traffic/Waypoints.h"
+
+namespace {
+
+const eng::TypeRegistry& types() {
+    static const eng::TypeRegistry registry = [] {
+        eng::TypeRegistry t;
+        eng::registerEngineTypes(t);
+        game::registerGameTypes(t);
+        return t;
+    }();
+    return registry;
+}
+
+// A content folder with the game's prefabs, an empty scene and the horn the cars carry.
+class Content {
+public:
+    Content() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "devriye-bench-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        std::filesystem::create_directories(dir_ + "/scenes");
+        std::filesystem::create_directory_symlink(std::filesystem::path(DEVRIYE_CONTENT_DIR) / "prefabs",
+                                                  dir_ + "/prefabs");
+        std::ofstream(dir_ + "/scenes/Empty.json") << R"({"objects": []})";
+        eng::SoundClip silence;
+        silence.samples.assign(441, 0);
+        eng::saveWav(dir_ + "/horn.wav", silence);
+    }
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
+    ~Content() {
+        std::error_code error;
+        std::filesystem::remove_all(dir_, error);
+    }
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+};
+
+// An engine running `copies` cities side by side, each with its own traffic.
+std::unique_ptr<eng::Engine> cities(const Content& content, int copies) {
+    auto engine = std::make_unique<eng::Engine>(types(), std::make_unique<eng::MemoryPrefStore>(), content.dir());
+    engine->sounds().loadDirectory(content.dir(), [](const std::string& e) { std::cerr << e << "\n"; });
+    engine->loadScene("Empty");
+    engine->frame(0);
+    eng::SceneLoader loader(*engine);
+    std::vector<std::string> errors;
+    for (int i = 0; i < copies; ++i)
+        for (const char* prefab : {"City", "BotCars"})
+            if (eng::Object* root = loader.instantiate(*engine->scene(), prefab, nullptr, errors))
+                root->setPosition({300.f * static_cast<float>(i), 0, 0});
+    for (const auto& e : errors) std::cerr << e << "\n";
+    engine->runPendingStarts();
+    for (int i = 0; i < 120; ++i) engine->frame(1.f / 60);  // lamps settle, traffic gets going
+    return engine;
+}
+
+void BM_CityTrafficFrame(benchmark::State& state) {
+    const Content content;
+    auto engine = cities(content, static_cast<int>(state.range(0)));
+    for (auto _ : state) engine->frame(1.f / 60);
+    state.counters["cars"] = static_cast<double>(engine->scene()->findComponents<game::Waypoints>().size());
+}
+BENCHMARK(BM_CityTrafficFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The drive and walk steps alone of every car and pedestrian of the city (route follower with
+// each component's own speed rule), without physics or lights.
+void BM_RouteFollowerStep(benchmark::State& state) {
+    const Content content;
+    auto engine = cities(content, 1);
+    const auto cars = engine->scene()->findComponents<game::Waypoints>();
+    const auto walkers = engine->scene()->findComponents<game::HumanWaypoint>();
+    for (auto _ : state) {
+        for (game::Waypoints* c : cars) c->drive(1.f / 60);
+        for (game::HumanWaypoint* w : walkers) w->walk(1.f / 60);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cars.size() + walkers.size()));
+    state.counters["followers"] = static_cast<double>(cars.size() + walkers.size());
+}
+BENCHMARK(BM_RouteFollowerStep)->Unit(benchmark::kNanosecond);
+
+}  // namespace

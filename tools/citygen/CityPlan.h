@@ -1,0 +1,90 @@
+#pragma once
+// The city's layout in one place: a square street grid of two-way roads, the lanes the traffic
+// keeps to, the junctions with their lights and stop zones, and the closed routes of the traffic
+// cars and pedestrians. Right-hand traffic; every route keeps to the kerb-side lane.
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace citygen {
+
+using eng::Vec3;
+
+inline constexpr int kRoads = 4;              // roads along each axis
+inline constexpr float kRoadSpacing = 80;     // between neighbouring parallel roads
+inline constexpr float kLaneOffset = 5.25f;   // kerb-side lane centre from the road's centre line
+inline constexpr float kInnerLaneOffset = 1.75f;
+
+// Stop zone of the light governing an arm: a box across the arriving lane whose downstream edge is
+// this far from the junction centre. Held cars stop short of the junction with room to spare, and
+// a car that the red catches anywhere in the zone still stops before the stop line.
+inline constexpr float kZoneNear = 20.5f;
+inline constexpr float kZoneLength = 6.5f;
+inline constexpr float kZoneWidth = 3;
+inline constexpr float kZoneInLane = 2.64f;  // the lights' own local z values
+inline constexpr float kZoneOutOfLane = 7.37f;
+
+// Traffic cars: a sensor reaching this far ahead of the nose, longer than the braking distance
+// at the top speeds below, so a car stops before it touches the one in front.
+inline constexpr float kSensorLength = 5;
+inline constexpr float kCarTurnRate = 6;
+
+// Pedestrians walk round each block on the pavement, two paths in opposite directions.
+inline constexpr float kWalkInsetOuter = 8.8f;  // from the road's centre line
+inline constexpr float kWalkInsetInner = 9.5f;
+inline constexpr float kPavementTop = 0.15f;
+
+float roadPosition(int index);  // centre line of road `index` along either axis
+
+struct Arm {
+    Vec3 arriving;  // direction of travel of cars arriving on this arm
+};
+
+struct Junction {
+    int ix, iz;
+    Vec3 centre;
+    std::vector<Arm> arms;  // arms that have a road; lights only where three or four meet
+    bool hasLights() const { return arms.size() >= 3; }
+    // Which variant a light of this arm is: lights across a junction alternate in phase, and so
+    // do neighbouring junctions.
+    bool startsRed(const Arm& arm) const;
+};
+
+std::vector<Junction> junctions();
+
+Vec3 rightOf(Vec3 direction);  // the driver's right
+
+struct Route {
+    std::string name;
+    std::vector<Vec3> points;
+};
+
+struct CarPlan {
+    std::string group, name;  // "BotAraba1", "BotCarTaxi"
+    std::string kind;         // prefab: "BotTaxi", "BotSedan", "BotVan"
+    std::string route;        // name of the route it drives
+    int startIndex;           // first point it drives to
+    Vec3 position;
+    float yaw;  // degrees
+    float maxSpeed;
+    eng::Color paint;
+};
+
+std::vector<Route> carRoutes();
+std::vector<CarPlan> carPlans(const std::vector<Route>& routes);
+
+struct WalkerPlan {
+    std::string name, route, mesh;
+    int startIndex;
+    Vec3 position;
+    float yaw, maxSpeed;
+};
+
+std::vector<Route> walkRoutes();
+std::vector<WalkerPlan> walkerPlans(const std::vector<Route>& routes);
+
+// Where the police car starts: the inner lane of a road no route needs there, heading +Z.
+inline constexpr Vec3 kPoliceSpawn{-40 + kInnerLaneOffset, 0, 0};
+
+}  // namespace citygen
