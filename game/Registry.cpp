@@ -8,6 +8,7 @@
 #include "game/traffic/TrafficLight.h"
 #include "game/traffic/Waypoints.h"
 #include "game/vehicle/AracGenel.h"
+#include "game/vehicle/Cameras.h"
 #include "game/vehicle/CarLights.h"
 #include "game/vehicle/Gosterge.h"
 #include "game/vehicle/HudReadouts.h"
@@ -36,6 +37,9 @@ void registerGameTypes(eng::TypeRegistry& types) {
     types.add<FpsBelirt>("FpsBelirt");
     types.add<TargetArrow>("TargetArrow");
     types.add<OyunKamerasi>("OyunKamerasi");
+    types.add<TorvikCamera>("TorvikCamera");
+    types.add<Mirror>("Mirror");
+    types.add<Script>("Script");
 }
 
 }  // namespace game

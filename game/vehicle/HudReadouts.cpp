@@ -1,5 +1,6 @@
 #include "game/vehicle/HudReadouts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Engine.h"
@@ -26,7 +27,11 @@ std::string fpsShow::text() const {
 void fpsShow::onGui(eng::Gui& gui) {
     const int w = static_cast<int>(eng::kUiReferenceWidth);
     const int h = static_cast<int>(eng::kUiReferenceHeight);
-    gui.label({0, 0}, {float(w), float(h * 2 / 100)}, text(), float(h * 6 / 100), {1, 0, 0, 1});
+    const float fontSize = float(h * 6 / 100);
+    // Labels centre their text vertically, so a box shorter than the line would push the top of
+    // the text off the screen; a box one line tall keeps it in the upper left.
+    const float height = std::max(float(h * 2 / 100), fontSize * kLineHeight);
+    gui.label({0, 0}, {float(w), height}, text(), fontSize, {1, 0, 0, 1});
 }
 
 void FpsBelirt::onCreate() { engine().display().targetFrameRate = kTargetFrameRate; }

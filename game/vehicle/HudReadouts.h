@@ -13,6 +13,7 @@ public:
     static void bind(eng::Binder<fpsShow>& b);
 
     static constexpr float kSmoothing = 0.1f;  // share of each new frame time
+    static constexpr float kLineHeight = 1.17f;  // of the UI font, in font sizes
 
     float deltaTime = 0;  // smoothed real frame time, seconds
 

@@ -183,6 +183,7 @@ TEST(fpsShow, LabelSitsInTheTopLeftInRed) {
     const eng::UiItem& label = items[0];
     EXPECT_EQ(label.position, eng::Vec2(0, 0));
     EXPECT_EQ(label.size.x, eng::kUiReferenceWidth);
+    EXPECT_GE(label.size.y, label.fontSize) << "the text's top stays on screen";
     EXPECT_EQ(label.align, eng::UiAlign::Left);
     EXPECT_EQ(label.fontSize, 1440 * 6 / 100);
     EXPECT_EQ(label.color, (eng::Color{1, 0, 0, 1}));
