@@ -65,7 +65,7 @@ float DriveInput::onScreenSteer() const {
         case MobileControl::TouchButtons:
             return (right_ ? 1.f : 0.f) - (left_ ? 1.f : 0.f);
         case MobileControl::Tilt: {
-            const float tilt = engine().input().axis("tilt");
+            const float tilt = strongest(engine().input().axis("tilt"), tiltSteer_);
             return std::fabs(tilt) < kTiltDeadZone ? 0.f : tilt;
         }
     }

@@ -5,7 +5,7 @@
 //             "space" handbrake
 //   gamepad:  axes "gamepad_steer" (-1..1), "gamepad_throttle" and "gamepad_brake" (0..1),
 //             button "pad_a" handbrake
-//   tilt:     axis "tilt" (-1 full left .. 1 full right), only in the tilt mode
+//   tilt:     axis "tilt" (-1 full left .. 1 full right) or the tilt control, only in the tilt mode
 //   on screen: the setters and handlers below; steering counts only from the controls of the
 //             chosen mobile control mode
 #include "engine/core/Component.h"
@@ -44,6 +44,7 @@ public:
     void setThrottlePedal(float value) { throttlePedal_ = value; }
     void setBrakePedal(float value) { brakePedal_ = value; }
     void setHandbrake(bool held) { handbrakeHeld_ = held; }
+    void setTiltSteer(float value) { tiltSteer_ = value; }  // the tilt control's own reading, -1..1
     // Handlers for the touch buttons' press and release events.
     void LeftDown() { left_ = true; }
     void LeftUp() { left_ = false; }
@@ -62,7 +63,7 @@ public:
 private:
     void showControls();
     float onScreenSteer() const;
-    float wheelSteer_ = 0, throttlePedal_ = 0, brakePedal_ = 0;
+    float wheelSteer_ = 0, throttlePedal_ = 0, brakePedal_ = 0, tiltSteer_ = 0;
     bool left_ = false, right_ = false, handbrakeHeld_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "packages/vehicle/CarCamera.h"
 #include "packages/vehicle/CarController.h"
+#include "packages/vehicle/DriveControls.h"
 #include "packages/vehicle/DriveInput.h"
 
 namespace pkg {
@@ -39,6 +40,9 @@ void registerVehicleTypes(eng::TypeRegistry& types) {
     types.add<CarController>("CarController");
     types.add<DriveInput>("DriveInput");
     types.add<CarCamera>("CarCamera");
+    types.add<SteeringWheelControl>("SteeringWheelControl");
+    types.add<DriveButton>("DriveButton");
+    types.add<TiltSteer>("TiltSteer");
 }
 
 void addVehicleScenarioSteps(eng::ScenarioRunner& runner, eng::Engine& engine) {

@@ -8,7 +8,7 @@ class TypeRegistry;
 
 namespace pkg {
 
-// CarController, DriveInput and CarCamera.
+// CarController, DriveInput, CarCamera and the on-screen controls.
 void registerVehicleTypes(eng::TypeRegistry& types);
 
 // drive THROTTLE STEER BRAKE SECONDS: holds the gamepad's driving axes that long, then lets go
