@@ -40,6 +40,7 @@ void registerGameTypes(eng::TypeRegistry& types) {
     types.add<TorvikCamera>("TorvikCamera");
     types.add<Mirror>("Mirror");
     types.add<Script>("Script");
+    types.add<DrivingSignals>("DrivingSignals");
 }
 
 }  // namespace game

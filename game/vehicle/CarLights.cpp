@@ -1,7 +1,10 @@
 #include "game/vehicle/CarLights.h"
 
 #include "engine/core/Object.h"
+#include "engine/scene/Scene.h"
 #include "game/vehicle/PlayerCar.h"
+#include "packages/vehicle/CarController.h"
+#include "packages/vehicle/DriveInput.h"
 
 namespace game {
 
@@ -89,6 +92,32 @@ void FrenSystem::ReverseON() {
 void FrenSystem::ReverseOFF() {
     show(solReverse, false);
     show(sagReverse, false);
+}
+
+void DrivingSignals::bind(eng::Binder<DrivingSignals>& b) {
+    b.field("car", &DrivingSignals::car)
+        .field("onBrake", &DrivingSignals::onBrake)
+        .field("onBrakeRelease", &DrivingSignals::onBrakeRelease)
+        .field("onReverse", &DrivingSignals::onReverse)
+        .field("onReverseEnd", &DrivingSignals::onReverseEnd);
+}
+
+void DrivingSignals::onStart() {
+    const std::string path = playerCarPath(*this);
+    if (path.empty()) return;
+    eng::Object* o = scene().find(path);
+    if (auto* found = o ? o->get<pkg::CarController>() : nullptr) car = found;
+}
+
+void DrivingSignals::update() {
+    if (!car) return;
+    // Held at a standstill the brake pedal drives backwards; then it is no longer a brake.
+    const bool reversing = car->speedKmh() < -kReversingKmh;
+    const bool braking = !reversing && car->input && car->input->brake() > 0;
+    if (braking != braking_) (braking ? onBrake : onBrakeRelease).invoke();
+    if (reversing != reversing_) (reversing ? onReverse : onReverseEnd).invoke();
+    braking_ = braking;
+    reversing_ = reversing;
 }
 
 void SignalBlink::bind(eng::Binder<SignalBlink>& b) {

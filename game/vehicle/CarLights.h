@@ -7,6 +7,10 @@
 #include "engine/core/Routine.h"
 #include "engine/core/TypeRegistry.h"
 
+namespace pkg {
+class CarController;
+}
+
 namespace game {
 
 // Red lamps chase 1, 2, 3 while blue ones chase 3, 2, 1, one step every 0.1 s, for as long as
@@ -49,6 +53,24 @@ public:
     void FrenButonBirak();
     void ReverseON();
     void ReverseOFF();
+};
+
+// Tells the scene when the player's car starts and stops braking or reversing, whichever control
+// does it (keyboard, gamepad or the on-screen pedal), so the lights can follow.
+class DrivingSignals : public eng::Component {
+public:
+    static void bind(eng::Binder<DrivingSignals>& b);
+
+    static constexpr float kReversingKmh = 0.5f;  // slower backwards counts as standing
+
+    pkg::CarController* car = nullptr;  // the player's car, looked up at set-up
+    eng::Event onBrake, onBrakeRelease, onReverse, onReverseEnd;
+
+    void onStart() override;
+    void update() override;
+
+private:
+    bool braking_ = false, reversing_ = false;
 };
 
 // Flashes the lamps below a signal light while it is shown, lit first, in step with the tick

@@ -1,9 +1,14 @@
-// The light bar's chase, the brake and reversing lights and the signal lamps' blinking.
+// The light bar's chase, the brake and reversing lights, the driving signals that switch them and
+// the signal lamps' blinking.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "game/vehicle/CarLights.h"
+#include "packages/vehicle/CarController.h"
+#include "packages/vehicle/DriveInput.h"
 #include "tests/game/vehicle_world.h"
 
 namespace {
@@ -197,3 +202,86 @@ TEST(SignalBlink, ShowingAgainStartsLit) {
 }
 
 }  // namespace
+
+// The player's car, held at a chosen speed, with the brake pedal of its driving input.
+struct Driving {
+    eng::LogCapture quiet;  // the car runs without wheels here
+    World w;
+    Object& carObject = w.at("Cars/test/PoliceCar1");
+    eng::Rigidbody& body = carObject.add<eng::Rigidbody>();
+    pkg::DriveInput& input = carObject.add<pkg::DriveInput>();
+    pkg::CarController& car = carObject.add<pkg::CarController>();
+    game::DrivingSignals& signals = w.at("Hud").add<game::DrivingSignals>();
+    std::string heard;
+
+    Driving() {
+        body.useGravity = false;
+        carObject.add<eng::BoxCollider>();
+        const std::pair<eng::Event*, char> events[] = {
+            {&signals.onBrake, 'B'}, {&signals.onBrakeRelease, 'b'}, {&signals.onReverse, 'R'}, {&signals.onReverseEnd, 'r'}};
+        for (auto [event, letter] : events) event->listeners.push_back([this, l = letter] { heard += l; });
+        w.start();
+    }
+    // A frame at `kmh` along the nose, with the pedal held or not.
+    void frame(float kmh, bool brake) {
+        if (brake) input.BrakeDown();
+        else input.BrakeUp();
+        body.setVelocity(carObject.forward() * (kmh / 3.6f));
+        w.frames(1);
+    }
+};
+
+TEST(DrivingSignals, ReportsBrakingAndReversingAsTheyStartAndEnd) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<float, bool>> frames;  // km/h, brake held
+        const char* heard;  // B brake, b brake released, R reversing, r reversing ended
+    };
+    const Case cases[] = {
+        {"braking while rolling", {{40, true}, {30, true}, {20, true}, {10, false}}, "Bb"},
+        {"no pedal", {{40, false}, {0, false}, {0, false}}, ""},
+        {"brake at a standstill, then backwards", {{0, true}, {-3, true}, {-6, true}, {-2, false}, {0, false}}, "BbRr"},
+        {"rolling backwards without the pedal", {{-5, false}, {-5, false}, {0.2f, false}}, "Rr"},
+        {"barely moving backwards is standing", {{-0.3f, false}, {-0.4f, true}}, "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Driving d;
+        for (auto [kmh, brake] : c.frames) d.frame(kmh, brake);
+        EXPECT_EQ(d.heard, c.heard);
+    }
+}
+
+TEST(DrivingSignals, FollowsTheChosenCar) {
+    eng::LogCapture quiet;
+    for (int which : {0, 3}) {
+        SCOPED_TRACE(which);
+        World w;
+        w.setInt("whichCar", which);
+        pkg::CarController* cars[4];
+        for (int n = 0; n < 4; ++n) {
+            Object& o = w.at(car(n + 1));
+            o.add<eng::Rigidbody>().useGravity = false;
+            cars[n] = &o.add<pkg::CarController>();
+        }
+        auto& signals = w.at("Hud").add<game::DrivingSignals>();
+        w.start();
+        EXPECT_EQ(signals.car, cars[which]);
+    }
+}
+
+TEST(DrivingSignals, ChoiceOutsideTheCarsKeepsTheSceneCar) {
+    eng::LogCapture quiet;
+    World w;
+    w.setInt("whichCar", 9);
+    Object& own = w.at("Elsewhere/Car");
+    own.add<eng::Rigidbody>().useGravity = false;
+    auto& car = own.add<pkg::CarController>();
+    auto& signals = w.at("Hud").add<game::DrivingSignals>();
+    signals.car = &car;
+    w.start();
+    EXPECT_EQ(signals.car, &car);
+    w.frames(2);  // and no car at all is no fault either
+    signals.car = nullptr;
+    w.frames(1);
+}
