@@ -97,10 +97,12 @@ void DriveButton::bind(eng::Binder<DriveButton>& b) {
         .field("pressedColor", &DriveButton::pressedColor);
 }
 
-void DriveButton::onCreate() {
-    known_ = channel == "left" || channel == "right" || channel == "gas" || channel == "brake" ||
-             channel == "handbrake";
-    if (!known_)
+bool DriveButton::knownChannel() const {
+    return channel == "left" || channel == "right" || channel == "gas" || channel == "brake" || channel == "handbrake";
+}
+
+void DriveButton::onStart() {
+    if (!knownChannel())
         eng::Log::diagnostic(object().path() + ": DriveButton channel '" + channel +
                              "' is none of left, right, gas, brake, handbrake; the button drives nothing");
 }
@@ -135,7 +137,7 @@ void DriveButton::setHeld(bool held) {
         if (held) restColor_ = img->color;
         img->color = held ? pressedColor : restColor_;
     }
-    if (!input || !known_) return;
+    if (!input || !knownChannel()) return;
     if (channel == "left") held ? input->LeftDown() : input->LeftUp();
     else if (channel == "right") held ? input->RightDown() : input->RightUp();
     else if (channel == "gas") input->setThrottlePedal(held ? 1.f : 0.f);

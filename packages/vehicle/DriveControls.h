@@ -65,15 +65,15 @@ public:
 
     bool held() const { return held_; }
 
-    void onCreate() override;
+    void onStart() override;
     void onDisable() override;
     void onPointerDown(const eng::PointerEvent& e) override;
     void onDrag(const eng::PointerEvent& e) override;
     void onPointerUp(const eng::PointerEvent& e) override;
 
 private:
+    bool knownChannel() const;
     void setHeld(bool held);
-    bool known_ = false;
     bool held_ = false;
     int pointer_ = -1;
     eng::Color restColor_;
