@@ -175,8 +175,9 @@ public:
         const FramebufferSize fb = window_->framebufferSize();
         const double start = threadCpuSeconds();
         if (engine_.scene()) buildRenderFrame(engine_, *engine_.scene(), frame_);
+        const double gathered = threadCpuSeconds();
         if (fb.width > 0 && fb.height > 0) renderer_->draw(frame_, engine_.meshes(), fb.width, fb.height);
-        stats_.add(threadCpuSeconds() - start, renderer_->drawCalls());
+        stats_.add(gathered - start, threadCpuSeconds() - gathered, renderer_->drawCalls());
         bool ok = true;
         if (!screenshotPath.empty()) ok = saveScreenshot(screenshotPath, fb.width, fb.height);
         window_->present();
@@ -185,22 +186,26 @@ public:
 
     void printStats() const {
         if (stats_.frames == 0) return;
-        std::printf("frames drawn: %ld\ncpu per frame in drawing: %.3f ms mean, %.3f ms max\n"
+        const double n = double(stats_.frames);
+        std::printf("frames drawn: %ld\n"
+                    "cpu per frame gathering the scene: %.3f ms mean\n"
+                    "cpu per frame in the renderer, GL driver included: %.3f ms mean, %.3f ms max\n"
                     "draw calls per frame: %.1f mean, %d max\n",
-                    stats_.frames, 1000 * stats_.cpu / double(stats_.frames), 1000 * stats_.maxCpu,
-                    double(stats_.calls) / double(stats_.frames), stats_.maxCalls);
+                    stats_.frames, 1000 * stats_.gather / n, 1000 * stats_.submit / n, 1000 * stats_.maxSubmit,
+                    double(stats_.calls) / n, stats_.maxCalls);
     }
 
 private:
     struct Stats {
         long frames = 0;
-        double cpu = 0, maxCpu = 0;
+        double gather = 0, submit = 0, maxSubmit = 0;
         long calls = 0;
         int maxCalls = 0;
-        void add(double seconds, int drawCalls) {
+        void add(double gatherSeconds, double submitSeconds, int drawCalls) {
             ++frames;
-            cpu += seconds;
-            maxCpu = std::fmax(maxCpu, seconds);
+            gather += gatherSeconds;
+            submit += submitSeconds;
+            maxSubmit = std::fmax(maxSubmit, submitSeconds);
             calls += drawCalls;
             maxCalls = std::max(maxCalls, drawCalls);
         }
