@@ -119,13 +119,13 @@ struct FieldRef {
     const FieldInfo* field;
 };
 
-FieldRef findField(Engine& engine, const std::string& spec) {
-    const auto dot = spec.find('.');
-    if (dot == std::string::npos) throw StepError("expected Type.field, found '" + spec + "'");
-    const TypeInfo* type = engine.types().find(spec.substr(0, dot));
-    if (!type) throw StepError("unknown component type '" + spec.substr(0, dot) + "'");
-    const FieldInfo* field = type->field(spec.substr(dot + 1));
-    if (!field) throw StepError(type->name + " has no field '" + spec.substr(dot + 1) + "'");
+FieldRef findField(Engine& engine, const std::string& selector) {
+    const auto dot = selector.find('.');
+    if (dot == std::string::npos) throw StepError("expected Type.field, found '" + selector + "'");
+    const TypeInfo* type = engine.types().find(selector.substr(0, dot));
+    if (!type) throw StepError("unknown component type '" + selector.substr(0, dot) + "'");
+    const FieldInfo* field = type->field(selector.substr(dot + 1));
+    if (!field) throw StepError(type->name + " has no field '" + selector.substr(dot + 1) + "'");
     Component* c = engine.scene() ? engine.scene()->findComponent(*type) : nullptr;
     if (!c) throw StepError("no " + type->name + " in the scene");
     return {c, field};
@@ -198,18 +198,18 @@ void ScenarioRunner::frames(long n) {
     }
 }
 
-Object& ScenarioRunner::target(const std::string& spec) {
+Object& ScenarioRunner::target(const std::string& selector) {
     Scene* scene = engine_.scene();
     if (!scene) throw StepError("no scene is loaded");
-    if (!spec.empty() && spec[0] == '@') {
-        const FieldRef ref = findField(engine_, spec.substr(1));
+    if (!selector.empty() && selector[0] == '@') {
+        const FieldRef ref = findField(engine_, selector.substr(1));
         const nlohmann::json v = ref.field->write(*ref.component);
         Object* o = v.is_string() ? scene->find(v.get<std::string>()) : nullptr;
-        if (!o) throw StepError(spec + " refers to no object");
+        if (!o) throw StepError(selector + " refers to no object");
         return *o;
     }
-    Object* o = scene->find(spec);
-    if (!o) throw StepError("no object at '" + spec + "'");
+    Object* o = scene->find(selector);
+    if (!o) throw StepError("no object at '" + selector + "'");
     return *o;
 }
 
@@ -220,9 +220,9 @@ void ScenarioRunner::step(const std::string& line) {
     auto need = [&](std::size_t n) {
         if (args.size() < n) throw StepError("'" + cmd + "' needs " + std::to_string(n) + " argument(s)");
     };
-    auto touchable = [&](const std::string& spec) -> Object& {
-        Object& o = target(spec);
-        if (!o.activeInHierarchy()) throw StepError("'" + spec + "' is not shown, so a player cannot touch it");
+    auto touchable = [&](const std::string& selector) -> Object& {
+        Object& o = target(selector);
+        if (!o.activeInHierarchy()) throw StepError("'" + selector + "' is not shown, so a player cannot touch it");
         return o;
     };
 
@@ -265,9 +265,9 @@ void ScenarioRunner::step(const std::string& line) {
     } else if (cmd == "type") {
         need(1);
         std::string text;
-        const std::string spec = firstWord(rest, text);
-        InputField* f = touchable(spec).get<InputField>();
-        if (!f) throw StepError("'" + spec + "' has no InputField");
+        const std::string selector = firstWord(rest, text);
+        InputField* f = touchable(selector).get<InputField>();
+        if (!f) throw StepError("'" + selector + "' has no InputField");
         f->type(unquote(text));
     } else if (cmd == "key") {
         need(1);
@@ -380,13 +380,13 @@ void ScenarioRunner::expect(const std::string& line) {
     } else if (what == "text") {
         need(1);
         std::string value;
-        const std::string spec = firstWord(rest, value);
-        Object& o = target(spec);
+        const std::string selector = firstWord(rest, value);
+        Object& o = target(selector);
         std::string actual;
         if (const Label* l = o.get<Label>()) actual = l->text;
         else if (const InputField* f = o.get<InputField>()) actual = f->text;
-        else throw StepError("'" + spec + "' has no Label or InputField");
-        if (actual != unquote(value)) throw StepError("text of " + spec, unquote(value), actual);
+        else throw StepError("'" + selector + "' has no Label or InputField");
+        if (actual != unquote(value)) throw StepError("text of " + selector, unquote(value), actual);
     } else if (what == "color") {
         need(5);
         Object& o = target(args[0]);
