@@ -27,6 +27,22 @@ inline const eng::TypeRegistry& types() {
     return registry;
 }
 
+// A folder of this test program's own, removed when the program ends.
+inline std::filesystem::path tempFolder(const std::string& name) {
+    struct Folders {
+        std::filesystem::path root =
+            std::filesystem::temp_directory_path() / ("devriye_traffic_" + std::to_string(getpid()));
+        ~Folders() {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        }
+    };
+    static const Folders folders;
+    const auto path = folders.root / name;
+    std::filesystem::create_directories(path);
+    return path;
+}
+
 class World {
 public:
     explicit World(const std::string& contentDir = emptyContent())
@@ -58,22 +74,14 @@ public:
     eng::Engine engine;
 
 private:
-    // A content folder with one empty scene, removed when the test program ends.
     static std::string emptyContent() {
-        struct Folder {
-            std::filesystem::path path =
-                std::filesystem::temp_directory_path() / ("devriye_traffic_" + std::to_string(getpid()));
-            Folder() {
-                std::filesystem::create_directories(path / "scenes");
-                std::ofstream(path / "scenes" / "Empty.json") << R"({"objects": []})";
-            }
-            ~Folder() {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-        };
-        static const Folder folder;
-        return folder.path.string();
+        static const std::string dir = [] {
+            const auto d = tempFolder("content");
+            std::filesystem::create_directories(d / "scenes");
+            std::ofstream(d / "scenes" / "Empty.json") << R"({"objects": []})";
+            return d.string();
+        }();
+        return dir;
     }
 };
 

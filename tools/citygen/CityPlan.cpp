@@ -122,8 +122,6 @@ const float kSpeeds[] = {11, 12.5f, 11.5f, 13, 12};
 
 }  // namespace
 
-float roadPosition(int index) { return (static_cast<float>(index) - (kRoads - 1) / 2.f) * kRoadSpacing; }
-
 Vec3 rightOf(Vec3 d) { return glm::cross(eng::kUp, d); }
 
 bool Junction::startsRed(const Arm& arm) const {
@@ -161,8 +159,9 @@ std::vector<Route> carRoutes() {
 }
 
 std::vector<CarPlan> carPlans(const std::vector<Route>& routes) {
-    // How many cars each route gets, in the order of carRoutes().
-    const int counts[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 4, 2, 2, 3};
+    // How many cars each route gets, in the order of carRoutes(). The outer ring the other way
+    // round shares its lanes with no other route, so it takes the most.
+    const int counts[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6, 2, 2, 2};
     if (routes.size() != std::size(counts)) throw std::logic_error("a car count for every route");
     std::vector<CarPlan> plans;
     std::vector<Vec3> taken;

@@ -17,10 +17,12 @@ inline constexpr float kLaneOffset = 5.25f;   // kerb-side lane centre from the 
 inline constexpr float kInnerLaneOffset = 1.75f;
 
 // Stop zone of the light governing an arm: a box across the arriving lane whose downstream edge is
-// this far from the junction centre. Held cars stop short of the junction with room to spare, and
-// a car that the red catches anywhere in the zone still stops before the stop line.
-inline constexpr float kZoneNear = 20.5f;
-inline constexpr float kZoneLength = 6.5f;
+// this far from the junction centre. The lights switch both ways at once, with no time when all
+// are red, so the zone stands well back and is long: neither a car that waited in it nor one that
+// reaches it just as it clears can get to the crossing lanes before the last car through before
+// the red has left them. And no car can brake so late that it drives through the zone at red.
+inline constexpr float kZoneNear = 22;
+inline constexpr float kZoneLength = 10;
 inline constexpr float kZoneWidth = 3;
 inline constexpr float kZoneInLane = 2.64f;  // the lights' own local z values
 inline constexpr float kZoneOutOfLane = 7.37f;
@@ -28,14 +30,16 @@ inline constexpr float kZoneOutOfLane = 7.37f;
 // Traffic cars: a sensor reaching this far ahead of the nose, longer than the braking distance
 // at the top speeds below, so a car stops before it touches the one in front.
 inline constexpr float kSensorLength = 5;
-inline constexpr float kCarTurnRate = 6;
+// Turned briskly, so the sensor looks round a corner almost as soon as the car takes it.
+inline constexpr float kCarTurnRate = 10;
 
 // Pedestrians walk round each block on the pavement, two paths in opposite directions.
 inline constexpr float kWalkInsetOuter = 8.8f;  // from the road's centre line
 inline constexpr float kWalkInsetInner = 9.5f;
 inline constexpr float kPavementTop = 0.15f;
 
-float roadPosition(int index);  // centre line of road `index` along either axis
+// Centre line of road `index` along either axis.
+constexpr float roadPosition(int index) { return (static_cast<float>(index) - (kRoads - 1) / 2.f) * kRoadSpacing; }
 
 struct Arm {
     Vec3 arriving;  // direction of travel of cars arriving on this arm

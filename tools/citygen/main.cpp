@@ -140,7 +140,7 @@ ordered_json carPrefab(game::CarKind kind, const std::string& prefabName) {
     ordered_json sensor{{"name", "Sensor"},
                         {"components",
                          {box({0, sensorHeight / 2 + 0.2f, nose + citygen::kSensorLength / 2},
-                              {1.4f, sensorHeight, citygen::kSensorLength}, true)}}};
+                              {bodySize.x + 0.4f, sensorHeight, citygen::kSensorLength}, true)}}};
     car["children"] = {govde,
                        glass,
                        mesh("TekerOnSol", l.wheel, l.wheelFL),
