@@ -96,11 +96,13 @@ void RouteFollower::step(eng::Object& mover, const std::vector<eng::Object*>& ro
         target = positionOf(*point);
     }
 
-    const eng::Vec3 toTarget = target - position;
-    const float distance = glm::length(toTarget);
     const float stride = speed * dt;
-    position = distance <= stride ? target : position + toTarget * (stride / distance);
-    mover.setLocalPosition(frame_.localPosition(position));
+    if (stride > 0) {  // a car standing still leaves its transform, and its physics body, untouched
+        const eng::Vec3 toTarget = target - position;
+        const float distance = glm::length(toTarget);
+        position = distance <= stride ? target : position + toTarget * (stride / distance);
+        mover.setLocalPosition(frame_.localPosition(position));
+    }
 
     eng::Vec3 flat = target - position;
     flat.y = 0;
