@@ -2,6 +2,7 @@
 #include "engine/platform/Application.h"
 #include "game/Registry.h"
 #include "game/content/Models.h"
+#include "game/traffic/TrafficScenarioSteps.h"
 #include "packages/vehicle/VehicleTypes.h"
 
 int main(int argc, char** argv) {
@@ -9,7 +10,10 @@ int main(int argc, char** argv) {
     setup.contentDir = DEVRIYE_CONTENT_DIR;
     setup.soundDir = DEVRIYE_SOUND_DIR;
     setup.registerTypes = game::registerGameTypes;
-    setup.scenarioSteps = pkg::addVehicleScenarioSteps;
+    setup.scenarioSteps = [](eng::ScenarioRunner& runner, eng::Engine& engine) {
+        pkg::addVehicleScenarioSteps(runner, engine);
+        game::addTrafficScenarioSteps(runner, engine);
+    };
     setup.prepare = [](eng::Engine& engine) { game::registerModels(engine.meshes()); };
     return eng::runApplication(argc, argv, setup);
 }

@@ -341,21 +341,6 @@ TEST(TrafficCity, LampsStandStillUntilHitThenFallAndOnlyThePoliceCarsHitRemovesT
     }
 }
 
-// ---- Scenarios of the whole city's traffic ----
-
-// The scenarios that need the traffic steps, played on the game's content as the game plays them.
-TEST(TrafficCity, TrafficScenariosPass) {
-    World w(DEVRIYE_CONTENT_DIR);
-    std::ostringstream out;
-    eng::ScenarioRunner runner(w.engine, out);
-    game::addTrafficScenarioSteps(runner, w.engine);
-    loadHorn(w);
-    for (const auto& file : std::filesystem::directory_iterator(DEVRIYE_TEST_DIR "/scenarios/traffic")) {
-        SCOPED_TRACE(file.path().string());
-        EXPECT_EQ(runner.runFile(file.path().string()), 0) << out.str();
-    }
-}
-
 // Two cars standing where the test puts them, and what the traffic steps make of them.
 TEST(TrafficScenarioSteps, ReportCarsThatMeetStopLoopingOrStayInTheScene) {
     CityWorld w(false);
