@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
+#include "engine/app/Engine.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/save/MemoryPrefStore.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DriveInput.h"
 #include "packages/vehicle/VehicleTypes.h"

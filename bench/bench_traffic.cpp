@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "engine/audio/Wav.h"
-#include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
+#include "engine/app/Engine.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/save/MemoryPrefStore.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/Registry.h"
 #include "game/traffic/HumanWaypoint.h"
@@ -63,7 +63,7 @@ std::unique_ptr<eng::Engine> cities(const Content& content, int copies) {
     engine->sounds().loadDirectory(content.dir(), [](const std::string& e) { std::cerr << e << "\n"; });
     engine->loadScene("Empty");
     engine->frame(0);
-    eng::SceneLoader loader(*engine);
+    eng::SceneLoader loader(engine->services(), engine->contentDir());
     std::vector<std::string> errors;
     for (int i = 0; i < copies; ++i)
         for (const char* prefab : {"City", "BotCars"})

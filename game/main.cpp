@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/platform/Application.h"
 #include "game/Registry.h"
 #include "game/content/Models.h"

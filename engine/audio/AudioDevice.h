@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Fields.h"
+
 namespace eng {
 
 struct SoundClip {
@@ -35,6 +37,12 @@ public:
     void stop(VoiceId) override {}
     void setVolume(VoiceId, float) override {}
     void setMasterVolume(float) override {}
+};
+
+template <>
+struct FieldTraits<const SoundClip*> {
+    static void read(const SoundClip*& v, const nlohmann::json& j, FieldReader& r) { v = r.sound(j); }
+    static nlohmann::json write(const SoundClip* v) { return v ? nlohmann::json(v->name) : nlohmann::json(); }
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/audio/SoundSource.h"
 
-#include "engine/core/Engine.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/core/Time.h"
 
 namespace eng {
 
@@ -15,30 +16,30 @@ void SoundSource::bind(Binder<SoundSource>& b) {
 
 void SoundSource::setVolume(float v) {
     volume_ = v;
-    if (voice_) engine().audio().device().setVolume(voice_, v);
+    if (voice_) subsystem<AudioSystem>().device().setVolume(voice_, v);
 }
 
 void SoundSource::play() {
     stop();
     if (!clip || !isActiveAndEnabled()) return;
     playing_ = true;
-    startedAt_ = engine().time().unscaledTime();
-    voice_ = engine().audio().device().play(*clip, volume_, loop);
+    startedAt_ = subsystem<Time>().unscaledTime();
+    voice_ = subsystem<AudioSystem>().device().play(*clip, volume_, loop);
 }
 
 void SoundSource::stop() {
-    if (voice_) engine().audio().device().stop(voice_);
+    if (voice_) subsystem<AudioSystem>().device().stop(voice_);
     voice_ = 0;
     playing_ = false;
 }
 
 void SoundSource::playOneShot(const SoundClip* oneShot) {
-    if (oneShot && isActiveAndEnabled()) engine().audio().device().play(*oneShot, volume_, false);
+    if (oneShot && isActiveAndEnabled()) subsystem<AudioSystem>().device().play(*oneShot, volume_, false);
 }
 
 bool SoundSource::isPlaying() const {
     if (!playing_ || !clip) return false;
-    return loop || engine().time().unscaledTime() - startedAt_ < clip->length();
+    return loop || subsystem<Time>().unscaledTime() - startedAt_ < clip->length();
 }
 
 void SoundSource::onEnable() {

@@ -1,13 +1,14 @@
 #include "engine/core/Component.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 
 Scene& Component::scene() const { return object_->scene(); }
 Engine& Component::engine() const { return object_->scene().engine(); }
+Services& Component::services() const { return object_->scene().services(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
 
@@ -23,7 +24,7 @@ void Component::setEnabled(bool enabled) {
 
 RoutineId Component::startRoutine(Routine routine) {
     if (!isActiveAndEnabled()) return 0;  // an inactive object runs no routines
-    return scene().scheduler().start(this, std::move(routine), engine().time());
+    return scene().scheduler().start(this, std::move(routine), subsystem<Time>());
 }
 
 void Component::stopRoutine(RoutineId id) { scene().scheduler().stop(id); }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Services.h"
 
 namespace eng {
 
@@ -39,6 +40,12 @@ public:
     Object& object() const { return *object_; }
     Scene& scene() const;
     Engine& engine() const;
+    // A subsystem of the application (Time, AudioSystem, PhysicsWorld, MeshLibrary, ...).
+    template <class T>
+    T& subsystem() const {
+        return services().template get<T>();
+    }
+    Services& services() const;
     const TypeInfo& type() const { return *type_; }
 
     bool enabled() const { return enabled_; }

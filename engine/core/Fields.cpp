@@ -1,9 +1,7 @@
 #include "engine/core/Fields.h"
 
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/scene/Assets.h"
 
 namespace eng {
 
@@ -35,9 +33,6 @@ void readFloats(float* out, int minCount, int maxCount, const nlohmann::json& j)
 }
 
 nlohmann::json writeObjectRef(const Object* o) { return o ? nlohmann::json(o->path()) : nlohmann::json(); }
-nlohmann::json writeAssetName(const Material* m) { return m ? nlohmann::json(m->name) : nlohmann::json(); }
-nlohmann::json writeAssetName(const AnimationClip* a) { return a ? nlohmann::json(a->name) : nlohmann::json(); }
-nlohmann::json writeAssetName(const SoundClip* s) { return s ? nlohmann::json(s->name) : nlohmann::json(); }
 
 void Event::invoke() const {
     for (const EventBinding& b : bindings) {

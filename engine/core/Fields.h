@@ -1,6 +1,6 @@
 #pragma once
 // How field values travel between scene files (JSON) and components. Each supported C++ type
-// has a FieldTraits specialisation; references go through a FieldReader, which the scene loader
+// has a FieldTraits specialisation (asset types have theirs beside the type); references go through a FieldReader, which the scene loader
 // provides, so paths resolve against the scene being loaded.
 #include <cstdint>
 #include <functional>
@@ -54,9 +54,6 @@ public:
 
 std::string describeJsonType(const nlohmann::json& j);
 nlohmann::json writeObjectRef(const Object* o);
-nlohmann::json writeAssetName(const Material* m);
-nlohmann::json writeAssetName(const AnimationClip* a);
-nlohmann::json writeAssetName(const SoundClip* s);
 
 template <class T, class = void>
 struct FieldTraits;
@@ -136,24 +133,6 @@ struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         if (o && !v) throw FieldError("object '" + o->path() + "' has no component of the field's type");
     }
     static nlohmann::json write(const T* v) { return v ? writeObjectRef(&v->object()) : nlohmann::json(); }
-};
-
-template <>
-struct FieldTraits<Material*> {
-    static void read(Material*& v, const nlohmann::json& j, FieldReader& r) { v = r.material(j); }
-    static nlohmann::json write(const Material* v) { return writeAssetName(v); }
-};
-
-template <>
-struct FieldTraits<AnimationClip*> {
-    static void read(AnimationClip*& v, const nlohmann::json& j, FieldReader& r) { v = r.animation(j); }
-    static nlohmann::json write(const AnimationClip* v) { return writeAssetName(v); }
-};
-
-template <>
-struct FieldTraits<const SoundClip*> {
-    static void read(const SoundClip*& v, const nlohmann::json& j, FieldReader& r) { v = r.sound(j); }
-    static nlohmann::json write(const SoundClip* v) { return writeAssetName(v); }
 };
 
 template <>

@@ -1,9 +1,10 @@
 #include "engine/core/Object.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/TypeRegistry.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 
@@ -150,6 +151,12 @@ Component* Object::get(const TypeInfo& type) const {
     for (const auto& c : components_)
         if (c->type_ == &type && !c->destroyed_) return c.get();
     return nullptr;
+}
+
+const TypeInfo& Object::registeredType(std::type_index type) const {
+    const TypeInfo* t = scene_->types().find(type);
+    if (!t) throw std::logic_error(std::string("component type not registered: ") + type.name());
+    return *t;
 }
 
 Component& Object::add(const TypeInfo& type) {

@@ -3,6 +3,7 @@
 // components. Objects are made and owned by their Scene.
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -94,10 +95,13 @@ public:
     // Adds a component of a registered type; its creation call follows the object's activation.
     Component& add(const TypeInfo& type);
     template <class T>
-    T& add();
+    T& add() {
+        return static_cast<T&>(add(registeredType(typeid(T))));
+    }
 
 private:
     friend class Scene;
+    const TypeInfo& registeredType(std::type_index type) const;
     void markTransformChanged();
     void setActiveInHierarchy(bool active, std::vector<Object*>& changed);
 

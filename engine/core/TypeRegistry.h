@@ -128,10 +128,3 @@ private:
 };
 
 }  // namespace eng
-
-#include "engine/scene/Scene.h"
-
-template <class T>
-T& eng::Object::add() {
-    return static_cast<T&>(add(scene().types().template of<T>()));
-}

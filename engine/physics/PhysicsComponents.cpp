@@ -5,7 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/core/Engine.h"
+#include "engine/render/Mesh.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/physics/BulletMath.h"
@@ -54,14 +54,14 @@ Vec3 Rigidbody::angularVelocity() const { return bullet_ ? fromBt(bullet_->getAn
 
 void Rigidbody::setKinematic(bool kinematic) {
     isKinematic = kinematic;
-    engine().physics().applyKinematic(*this);
+    subsystem<PhysicsWorld>().applyKinematic(*this);
 }
 
-void Rigidbody::onEnable() { engine().physics().add(*this); }
-void Rigidbody::onDisable() { engine().physics().remove(*this); }
+void Rigidbody::onEnable() { subsystem<PhysicsWorld>().add(*this); }
+void Rigidbody::onDisable() { subsystem<PhysicsWorld>().remove(*this); }
 
-void Collider::onEnable() { engine().physics().add(*this); }
-void Collider::onDisable() { engine().physics().remove(*this); }
+void Collider::onEnable() { subsystem<PhysicsWorld>().add(*this); }
+void Collider::onDisable() { subsystem<PhysicsWorld>().remove(*this); }
 
 void BoxCollider::bind(Binder<BoxCollider>& b) {
     bindShared(b);
@@ -126,7 +126,7 @@ void MeshCollider::bind(Binder<MeshCollider>& b) {
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::makeShape(Vec3 scale) const {
-    const MeshLibrary& meshes = engine().meshes();
+    const MeshLibrary& meshes = subsystem<MeshLibrary>();
     const MeshId id = meshes.find(mesh);
     const MeshData* data = id == kNoMesh ? nullptr : &meshes.get(id);
     if (!data || data->indices.size() < 3) {

@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/audio/SoundSource.h"
-#include "engine/core/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/GlRenderer.h"
@@ -23,7 +23,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/save/SaveLocation.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/save/SqlitePrefStore.h"
 #include "engine/scenario/ScenarioRunner.h"
@@ -174,7 +174,7 @@ public:
         applyDisplayRequest();
         const FramebufferSize fb = window_->framebufferSize();
         const double start = threadCpuSeconds();
-        if (engine_.scene()) buildRenderFrame(engine_, *engine_.scene(), frame_);
+        engine_.buildRenderFrame(frame_);
         const double gathered = threadCpuSeconds();
         if (fb.width > 0 && fb.height > 0) renderer_->draw(frame_, engine_.meshes(), fb.width, fb.height);
         stats_.add(gathered - start, threadCpuSeconds() - gathered, renderer_->drawCalls());

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/ui/Widgets.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 
@@ -16,7 +15,7 @@ void MeshRenderer::bind(Binder<MeshRenderer>& b) {
 }
 
 MeshId MeshRenderer::meshId() const {
-    if (cached_ == kNoMesh) cached_ = engine().meshes().find(mesh);
+    if (cached_ == kNoMesh) cached_ = subsystem<MeshLibrary>().find(mesh);
     return cached_;
 }
 
@@ -61,7 +60,7 @@ void ParticleSystem::onEnable() {
 }
 
 void ParticleSystem::update() {
-    const float dt = engine().time().deltaTime();
+    const float dt = subsystem<Time>().deltaTime();
     for (Particle& p : particles_) {
         p.age += dt;
         p.position += p.velocity * dt;
@@ -71,7 +70,7 @@ void ParticleSystem::update() {
                      particles_.end());
     if (!playing_) return;
     pending_ += rate * dt;
-    Random& rnd = engine().random();
+    Random& rnd = subsystem<Random>();
     while (pending_ >= 1 && int(particles_.size()) < maxParticles) {
         pending_ -= 1;
         const Vec3 local(rnd.range(-area.x, area.x), rnd.range(-area.y, area.y), rnd.range(-area.z, area.z));
@@ -82,108 +81,6 @@ void ParticleSystem::update() {
 
 void ParticleSystem::emit(std::vector<ParticleItem>& out) const {
     for (const Particle& p : particles_) out.push_back({p.position, size, color, streak});
-}
-
-void Animation::bind(Binder<Animation>& b) {
-    b.field("clip", &Animation::clip)
-        .field("clips", &Animation::clips)
-        .field("playAutomatically", &Animation::playAutomatically)
-        .handler("Play", &Animation::Play);
-}
-
-void Animation::onStart() {
-    if (playAutomatically && !current_) play();
-}
-
-void Animation::play() {
-    if (!clip) return;
-    current_ = clip;
-    time_ = 0;
-    apply(0);
-}
-
-bool Animation::play(const std::string& name) {
-    for (AnimationClip* c : clips)
-        if (c && c->name == name) {
-            current_ = c;
-            time_ = 0;
-            apply(0);
-            return true;
-        }
-    if (clip && clip->name == name) {
-        play();
-        return true;
-    }
-    Log::diagnostic(object().path() + ": Animation has no clip '" + name + "'");
-    return false;
-}
-
-void Animation::update() {
-    if (!current_) return;
-    time_ += engine().time().deltaTime();
-    if (time_ >= current_->length) {
-        if (current_->loop && current_->length > 0) {
-            time_ = std::fmod(time_, current_->length);
-        } else {
-            apply(current_->length);
-            current_ = nullptr;
-            return;
-        }
-    }
-    apply(time_);
-}
-
-void Animation::apply(float t) {
-    using P = AnimationTrack::Property;
-    for (const AnimationTrack& track : current_->tracks) {
-        Object* target = track.path.empty() ? &object() : object().find(track.path);
-        if (!target) continue;
-        const Vec4 v = track.sample(t);
-        switch (track.property) {
-            case P::Position: target->setLocalPosition(Vec3(v)); break;
-            case P::Rotation: target->setLocalEulerAngles(Vec3(v)); break;
-            case P::Scale: target->setLocalScale(Vec3(v)); break;
-            case P::Active: target->setActive(v.x != 0); break;
-            case P::WidgetPosition:
-                if (Widget* w = target->get<Widget>()) w->position = Vec2(v);
-                break;
-            case P::Color:
-                if (Image* img = target->get<Image>()) img->color = {v.x, v.y, v.z, v.w};
-                if (Label* l = target->get<Label>()) l->color = {v.x, v.y, v.z, v.w};
-                break;
-        }
-    }
-}
-
-void Animator::bind(Binder<Animator>& b) {
-    b.field("avatar", &Animator::avatar)
-        .field("applyRootMotion", &Animator::applyRootMotion)
-        .field("states", &Animator::states)
-        .field("defaultState", &Animator::defaultState);
-}
-
-void Animator::onStart() {
-    if (!defaultState.empty() && state_.empty()) play(defaultState);
-}
-
-float Animator::getFloat(const std::string& name) const {
-    auto it = params_.find(name);
-    return it == params_.end() ? 0.f : it->second;
-}
-
-bool Animator::play(const std::string& next) {
-    if (std::find(states.begin(), states.end(), next) == states.end()) {
-        Log::diagnostic(object().path() + ": Animator has no state '" + next + "'");
-        return false;
-    }
-    const std::string previous = state_;
-    state_ = next;
-    for (const auto& c : object().components())
-        if (auto* sb = dynamic_cast<StateBehaviour*>(c.get()); sb && c->isActiveAndEnabled()) {
-            if (!previous.empty()) sb->onStateExit(previous);
-            sb->onStateEnter(next);
-        }
-    return true;
 }
 
 namespace {
@@ -208,7 +105,7 @@ CameraView viewOf(const Camera& c) {
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-void gatherObject(Engine& engine, const Object& o, RenderFrame& frame) {
+void gatherObject(const Object& o, RenderFrame& frame) {
     if (!o.activeInHierarchy()) return;
     for (const auto& comp : o.components()) {
         if (!comp->enabled()) continue;
@@ -233,12 +130,12 @@ void gatherObject(Engine& engine, const Object& o, RenderFrame& frame) {
             frame.extraViews.push_back(viewOf(*c));
         }
     }
-    for (const Object* c : o.children()) gatherObject(engine, *c, frame);
+    for (const Object* c : o.children()) gatherObject(*c, frame);
 }
 
 }  // namespace
 
-void buildRenderFrame(Engine& engine, Scene& scene, RenderFrame& frame) {
+void gatherScene(Scene& scene, RenderFrame& frame) {
     frame.clear();
     if (const Camera* cam = mainCamera(scene)) frame.camera = viewOf(*cam);
     const RenderSettings& rs = scene.render();
@@ -253,10 +150,7 @@ void buildRenderFrame(Engine& engine, Scene& scene, RenderFrame& frame) {
     env.fog = rs.fog;
     env.fogColor = rs.fogColor;
     env.fogDensity = rs.fogDensity;
-    for (const Object* r : scene.roots()) gatherObject(engine, *r, frame);
-    engine.ui().buildItems(scene, frame.ui);
-    auto& gui = engine.ui().gui().items();
-    frame.ui.insert(frame.ui.end(), gui.begin(), gui.end());
+    for (const Object* r : scene.roots()) gatherObject(*r, frame);
 }
 
 }  // namespace eng

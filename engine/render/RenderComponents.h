@@ -1,17 +1,15 @@
 #pragma once
-// Components that describe what is drawn: meshes, cameras, lights, particles and animation.
-#include <map>
+// Components that describe what is drawn: meshes, cameras, lights and particles.
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/scene/Assets.h"
+#include "engine/render/Assets.h"
 
 namespace eng {
 
-class Engine;
 class Scene;
 
 class MeshRenderer : public Component {
@@ -86,58 +84,7 @@ private:
     float pending_ = 0;
 };
 
-// Plays animation clips on its object and the objects below it.
-class Animation : public Component {
-public:
-    static void bind(Binder<Animation>& b);
-    AnimationClip* clip = nullptr;  // the default clip
-    std::vector<AnimationClip*> clips;
-    bool playAutomatically = false;
-
-    void play();                          // the default clip
-    bool play(const std::string& name);   // false (and a diagnostic) when it has no such clip
-    bool isPlaying() const { return current_ != nullptr; }
-    const AnimationClip* current() const { return current_; }
-    void Play() { play(); }
-    void onStart() override;
-    void update() override;
-
-private:
-    void apply(float t);
-    AnimationClip* current_ = nullptr;
-    float time_ = 0;
-};
-
-// Notified when an Animator on the same object enters or leaves a state.
-class StateBehaviour {
-public:
-    virtual ~StateBehaviour() = default;
-    virtual void onStateEnter(const std::string& state) = 0;
-    virtual void onStateExit(const std::string& state) = 0;
-};
-
-class Animator : public Component {
-public:
-    static void bind(Binder<Animator>& b);
-    std::string avatar;
-    bool applyRootMotion = false;
-    std::vector<std::string> states;
-    std::string defaultState;
-
-    const std::string& state() const { return state_; }
-    bool play(const std::string& state);
-    void setFloat(const std::string& name, float v) { params_[name] = v; }
-    float getFloat(const std::string& name) const;
-    void setBool(const std::string& name, bool v) { params_[name] = v ? 1.f : 0.f; }
-    bool getBool(const std::string& name) const { return getFloat(name) != 0; }
-    void onStart() override;
-
-private:
-    std::string state_;
-    std::map<std::string, float> params_;
-};
-
-// Everything the renderer needs from the scene this frame.
-void buildRenderFrame(Engine& engine, Scene& scene, RenderFrame& frame);
+// The scene's part of this frame: camera, environment, meshes, lights and particles (not the UI).
+void gatherScene(Scene& scene, RenderFrame& frame);
 
 }  // namespace eng

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "engine/audio/SoundSource.h"
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 

@@ -5,17 +5,19 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/Engine.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/core/Services.h"
+#include "engine/render/Assets.h"
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 
 using nlohmann::json;
 
-std::string sceneFilePath(const Engine& engine, const std::string& sceneName) {
-    return engine.contentDir() + "/scenes/" + sceneName + ".json";
+std::string sceneFilePath(const std::string& contentDir, const std::string& sceneName) {
+    return contentDir + "/scenes/" + sceneName + ".json";
 }
 
 namespace {
@@ -119,7 +121,8 @@ json* findChildNode(json& node, const std::string& path) {
 }  // namespace
 
 struct SceneLoader::Context : FieldReader {
-    Engine& engine;
+    Assets& assets;
+    const SoundLibrary& sounds;
     Scene& scene;
     std::string file;
     std::vector<std::string>& errors;
@@ -132,8 +135,8 @@ struct SceneLoader::Context : FieldReader {
     std::vector<std::unique_ptr<json>> trees;  // expanded object trees; `pending` points into them
     Object* owner = nullptr;  // the object whose field is being read, for relative paths
 
-    Context(Engine& e, Scene& s, std::string f, std::vector<std::string>& errs)
-        : engine(e), scene(s), file(std::move(f)), errors(errs) {}
+    Context(Services& services, Scene& s, std::string f, std::vector<std::string>& errs)
+        : assets(services.get<Assets>()), sounds(services.get<SoundLibrary>()), scene(s), file(std::move(f)), errors(errs) {}
 
     Object* object(const json& j) override {
         if (j.is_null()) return nullptr;
@@ -148,21 +151,21 @@ struct SceneLoader::Context : FieldReader {
     Material* material(const json& j) override {
         if (j.is_null()) return nullptr;
         if (!j.is_string()) throw FieldError("expected a material name, found " + describeJsonType(j));
-        Material* m = engine.assets().material(j.get<std::string>());
+        Material* m = assets.material(j.get<std::string>());
         if (!m) throw FieldError("unknown material '" + j.get<std::string>() + "'");
         return m;
     }
     AnimationClip* animation(const json& j) override {
         if (j.is_null()) return nullptr;
         if (!j.is_string()) throw FieldError("expected an animation name, found " + describeJsonType(j));
-        AnimationClip* a = engine.assets().animation(j.get<std::string>());
+        AnimationClip* a = assets.animation(j.get<std::string>());
         if (!a) throw FieldError("unknown animation '" + j.get<std::string>() + "'");
         return a;
     }
     const SoundClip* sound(const json& j) override {
         if (j.is_null()) return nullptr;
         if (!j.is_string()) throw FieldError("expected a sound name, found " + describeJsonType(j));
-        const SoundClip* s = engine.sound(j.get<std::string>());
+        const SoundClip* s = sounds.find(j.get<std::string>());
         if (!s) throw FieldError("unknown sound '" + j.get<std::string>() + "'");
         return s;
     }
@@ -194,7 +197,7 @@ std::optional<json> SceneLoader::read(const std::string& sceneName, std::vector<
         return std::nullopt;
     }
     std::string error;
-    auto doc = readJsonFile(sceneFilePath(engine_, sceneName), error);
+    auto doc = readJsonFile(sceneFilePath(contentDir_, sceneName), error);
     if (!doc) errors.push_back(error);
     return doc;
 }
@@ -205,7 +208,7 @@ const json* SceneLoader::prefab(const std::string& name, std::string& error) {
         error = "prefab name '" + name + "' is not a plain name";
         return nullptr;
     }
-    auto doc = readJsonFile(engine_.contentDir() + "/prefabs/" + name + ".json", error);
+    auto doc = readJsonFile(contentDir_ + "/prefabs/" + name + ".json", error);
     if (!doc) return nullptr;
     if (!doc->is_object()) {
         error = "prefabs/" + name + ".json: expected one object";
@@ -366,21 +369,21 @@ void SceneLoader::setFields(Context& ctx) {
 }
 
 namespace {
-void readRenderSettings(Engine& engine, RenderSettings& r, const json& j, const std::string& file,
+void readRenderSettings(Assets& assets, RenderSettings& r, const json& j, const std::string& file,
                         std::vector<std::string>& errors) {
     struct Reader : FieldReader {
-        Engine& e;
-        explicit Reader(Engine& en) : e(en) {}
+        Assets& assets;
+        explicit Reader(Assets& a) : assets(a) {}
         Object* object(const json&) override { throw FieldError("no objects here"); }
         Material* material(const json& n) override {
-            Material* m = n.is_string() ? e.assets().material(n.get<std::string>()) : nullptr;
+            Material* m = n.is_string() ? assets.material(n.get<std::string>()) : nullptr;
             if (!m) throw FieldError("unknown material " + n.dump());
             return m;
         }
         AnimationClip* animation(const json&) override { throw FieldError("no animations here"); }
         const SoundClip* sound(const json&) override { throw FieldError("no sounds here"); }
         EventBinding binding(const json&) override { throw FieldError("no bindings here"); }
-    } reader(engine);
+    } reader(assets);
     for (const auto& [k, v] : j.items()) {
         try {
             if (k == "sky") FieldTraits<Material*>::read(r.sky, v, reader);
@@ -405,7 +408,7 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, const js
                                           std::vector<std::string>& errors) {
     const std::string file = "scenes/" + sceneName + ".json";
     const std::size_t before = errors.size();
-    auto scene = std::make_unique<Scene>(engine_, sceneName);
+    auto scene = std::make_unique<Scene>(services_, sceneName);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         errors.push_back(file + ": expected {\"objects\": [...]}");
         return nullptr;
@@ -414,11 +417,11 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, const js
         if (k != "objects" && k != "render") errors.push_back(file + ": unknown top-level key '" + k + "'");
     if (doc.contains("render")) {
         if (doc["render"].is_object())
-            readRenderSettings(engine_, scene->render(), doc["render"], file, errors);
+            readRenderSettings(services_.get<Assets>(), scene->render(), doc["render"], file, errors);
         else
             errors.push_back(file + ": render: expected an object");
     }
-    Context ctx(engine_, *scene, file, errors);
+    Context ctx(services_, *scene, file, errors);
     for (const auto& node : doc["objects"]) {
         if (!node.is_object()) {
             errors.push_back(file + ": objects: expected objects, found " + describeJsonType(node));
@@ -437,7 +440,7 @@ Object* SceneLoader::instantiate(Scene& scene, const std::string& prefabName, Ob
                                  std::vector<std::string>& errors) {
     const std::size_t before = errors.size();
     const std::string file = "prefabs/" + prefabName + ".json";
-    Context ctx(engine_, scene, file, errors);
+    Context ctx(services_, scene, file, errors);
     std::vector<std::string> chain;
     const Where at{file, parent ? parent->path() + "/" + prefabName : prefabName};
     ctx.trees.push_back(std::make_unique<json>(expand(json{{"prefab", prefabName}}, at, chain, errors)));

@@ -27,13 +27,15 @@
 
 namespace eng {
 
-class Engine;
 class Scene;
 class Object;
+class Services;
 
 class SceneLoader {
 public:
-    explicit SceneLoader(Engine& engine) : engine_(engine) {}
+    // `services` holds the Engine, the TypeRegistry, Assets and the SoundLibrary.
+    SceneLoader(Services& services, std::string contentDir)
+        : services_(services), contentDir_(std::move(contentDir)) {}
 
     std::optional<nlohmann::json> read(const std::string& sceneName, std::vector<std::string>& errors);
     // A scene with every object inert; nullptr (and errors) if anything in the file is wrong.
@@ -56,11 +58,12 @@ private:
     Object* createTree(Context& ctx, const nlohmann::json& node, Object* parent);
     void setFields(Context& ctx);
 
-    Engine& engine_;
+    Services& services_;
+    std::string contentDir_;
     std::unordered_map<std::string, nlohmann::json> prefabs_;
 };
 
 // The path of a scene or prefab file.
-std::string sceneFilePath(const Engine& engine, const std::string& sceneName);
+std::string sceneFilePath(const std::string& contentDir, const std::string& sceneName);
 
 }  // namespace eng

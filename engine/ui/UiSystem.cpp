@@ -2,7 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Widgets.h"
 
 namespace eng {

@@ -1,7 +1,7 @@
 #include "game/flow/Garage.h"
 
-#include "engine/core/Engine.h"
-#include "engine/scene/Scene.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Scene.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Links.h"
 #include "game/flow/NumberFormat.h"

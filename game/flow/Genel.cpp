@@ -1,6 +1,6 @@
 #include "game/flow/Genel.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Links.h"
 #include "game/flow/Scenes.h"

@@ -7,6 +7,7 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/anim/Animation.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Widgets.h"
 

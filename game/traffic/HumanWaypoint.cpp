@@ -1,6 +1,6 @@
 #include "game/traffic/HumanWaypoint.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/traffic/SokakLambasi.h"
 
 #include "engine/core/Object.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace game {
 

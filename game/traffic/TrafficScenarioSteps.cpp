@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/scenario/ScenarioRunner.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/traffic/Waypoints.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/traffic/Waypoints.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Object.h"
 
 namespace game {

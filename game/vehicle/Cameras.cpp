@@ -2,7 +2,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Object.h"
 #include "game/flow/Keys.h"
 

@@ -5,6 +5,7 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/anim/Animation.h"
 #include "engine/render/RenderComponents.h"
 #include "packages/vehicle/CarCamera.h"
 

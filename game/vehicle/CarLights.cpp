@@ -1,7 +1,7 @@
 #include "game/vehicle/CarLights.h"
 
 #include "engine/core/Object.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/vehicle/PlayerCar.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DriveInput.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Widgets.h"
 
 namespace game {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/flow/Keys.h"
 #include "packages/vehicle/CarController.h"
 

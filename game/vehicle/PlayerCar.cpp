@@ -1,8 +1,8 @@
 #include "game/vehicle/PlayerCar.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/flow/Keys.h"
 
 namespace game {

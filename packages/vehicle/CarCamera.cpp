@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/render/RenderComponents.h"
 #include "packages/vehicle/CarController.h"

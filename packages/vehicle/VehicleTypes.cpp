@@ -3,10 +3,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scenario/ScenarioRunner.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "packages/vehicle/CarCamera.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DriveControls.h"

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "engine/audio/Wav.h"
-#include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
+#include "engine/app/Engine.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/save/MemoryPrefStore.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace testkit {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
+#include "engine/app/Engine.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/save/MemoryPrefStore.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
+#include "engine/app/Engine.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/save/MemoryPrefStore.h"
 #include "engine/scenario/ScenarioRunner.h"

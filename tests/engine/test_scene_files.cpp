@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/scene/SceneLoader.h"
@@ -223,7 +224,7 @@ TEST_F(SceneFileTest, PrefabsCanBeMadeWhileTheSceneRuns) {
     eng::Scene& s = kit.emptyScene();
     Object& parent = s.createObject("Traffic");
     std::vector<std::string> errors;
-    eng::SceneLoader loader(kit.engine());
+    eng::SceneLoader loader(kit.engine().services(), kit.engine().contentDir());
     Object* car = loader.instantiate(s, "Car", &parent, errors);
     ASSERT_NE(car, nullptr) << testkit::joined(errors);
     EXPECT_EQ(car->path(), "Traffic/Car");

@@ -10,6 +10,7 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/anim/Animation.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"

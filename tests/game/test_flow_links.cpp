@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/save/MemoryPrefStore.h"

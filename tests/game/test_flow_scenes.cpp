@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "engine/audio/Wav.h"
-#include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
+#include "engine/app/Engine.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/save/MemoryPrefStore.h"
 #include "engine/scenario/ScenarioRunner.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/Registry.h"
 
 namespace {

@@ -219,7 +219,7 @@ TEST(TrafficCity, EachStopZoneLiesAcrossTheLaneItGovernsAtRedAndClearOfEveryLane
 
 // A car of the city's own kind, standing where the test puts it, with no route of its own.
 Waypoints& probeCar(World& w, Vec3 at, Vec3 heading) {
-    eng::SceneLoader loader(w.engine);
+    eng::SceneLoader loader(w.engine.services(), w.engine.contentDir());
     std::vector<std::string> errors;
     Object* car = loader.instantiate(w.scene(), "BotSedan", nullptr, errors);
     EXPECT_TRUE(errors.empty());

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
+#include "engine/app/Engine.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/save/MemoryPrefStore.h"
 #include "engine/scenario/ScenarioRunner.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "packages/vehicle/CarCamera.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DriveInput.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/anim/Animation.h"
 #include "engine/render/RenderComponents.h"
 #include "game/vehicle/Cameras.h"
 #include "packages/vehicle/CarCamera.h"

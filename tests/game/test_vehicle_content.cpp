@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/anim/Animation.h"
 #include "engine/render/RenderComponents.h"
 #include "game/vehicle/AracGenel.h"
 #include "game/vehicle/CarLights.h"

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
+#include "engine/app/Engine.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/save/MemoryPrefStore.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/Registry.h"
 
 namespace traffic_test {

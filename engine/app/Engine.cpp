@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -6,7 +6,8 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Scene.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 
@@ -54,7 +55,20 @@ Engine::Engine(const TypeRegistry& types, std::unique_ptr<PrefStore> prefs, std:
       ui_(std::make_unique<UiSystem>()),
       audio_(std::make_unique<AudioSystem>(std::make_unique<NullAudioDevice>())),
       physics_(std::make_unique<PhysicsWorld>()),
-      linkOpener_(spawnOpener) {}
+      linkOpener_(spawnOpener) {
+    services_.provide(*this);
+    services_.provide(types_);
+    services_.provide(*prefs_);
+    services_.provide(time_);
+    services_.provide(input_);
+    services_.provide(random_);
+    services_.provide(assets_);
+    services_.provide(meshes_);
+    services_.provide(sounds_);
+    services_.provide(*ui_);
+    services_.provide(*audio_);
+    services_.provide(*physics_);
+}
 
 Engine::~Engine() {
     if (scene_) scene_->shutdown();
@@ -90,7 +104,7 @@ void Engine::loadSceneAsync(const std::string& name) {
 
 void Engine::advanceLoad() {
     PendingLoad& p = *pending_;
-    SceneLoader loader(*this);
+    SceneLoader loader(services_, contentDir_);
     if (p.stage == 0) {
         p.doc = loader.read(p.name, p.errors);
         p.stage = p.doc ? 1 : 3;
@@ -109,6 +123,15 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
     physics_->clear();
     scene_ = std::move(next);
     scene_->goLive();
+}
+
+void Engine::buildRenderFrame(RenderFrame& frame) {
+    frame.clear();
+    if (!scene_) return;
+    gatherScene(*scene_, frame);
+    ui_->buildItems(*scene_, frame.ui);
+    auto& gui = ui_->gui().items();
+    frame.ui.insert(frame.ui.end(), gui.begin(), gui.end());
 }
 
 void Engine::runPendingStarts() {

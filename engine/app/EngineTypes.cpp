@@ -1,8 +1,9 @@
-#include "engine/core/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 
 #include "engine/audio/SoundSource.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/anim/Animation.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Widgets.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 
 namespace eng {
@@ -53,6 +54,18 @@ public:
 private:
     std::map<std::string, std::unique_ptr<Material>> materials_;
     std::map<std::string, std::unique_ptr<AnimationClip>> animations_;
+};
+
+template <>
+struct FieldTraits<Material*> {
+    static void read(Material*& v, const nlohmann::json& j, FieldReader& r) { v = r.material(j); }
+    static nlohmann::json write(const Material* v) { return v ? nlohmann::json(v->name) : nlohmann::json(); }
+};
+
+template <>
+struct FieldTraits<AnimationClip*> {
+    static void read(AnimationClip*& v, const nlohmann::json& j, FieldReader& r) { v = r.animation(j); }
+    static nlohmann::json write(const AnimationClip* v) { return v ? nlohmann::json(v->name) : nlohmann::json(); }
 };
 
 }  // namespace eng

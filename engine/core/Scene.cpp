@@ -1,17 +1,17 @@
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace eng {
 
-Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+Scene::Scene(Services& services, std::string name)
+    : services_(&services), engine_(&services.get<Engine>()), name_(std::move(name)) {}
 
 Scene::~Scene() { shutdown(); }
 
-const TypeRegistry& Scene::types() const { return engine_->types(); }
+const TypeRegistry& Scene::types() const { return services_->get<const TypeRegistry>(); }
 
 Object& Scene::createInertObject(const std::string& name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, name));

@@ -7,12 +7,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/scene/Assets.h"
+#include "engine/core/Services.h"
 
 namespace eng {
 
 class Engine;
 class TypeRegistry;
+struct Material;
 
 // The scene's look: sky, ambient light and fog.
 struct RenderSettings {
@@ -30,12 +31,14 @@ struct RenderSettings {
 
 class Scene {
 public:
-    Scene(Engine& engine, std::string name);
+    // `services` must hold the Engine and the TypeRegistry.
+    Scene(Services& services, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     Engine& engine() const { return *engine_; }
+    Services& services() const { return *services_; }
     const TypeRegistry& types() const;
     const std::string& name() const { return name_; }
     RenderSettings& render() { return render_; }
@@ -111,6 +114,7 @@ private:
     void callEach(std::vector<Component*>& list, Fn fn);
     void destroyNow(Object& object);
 
+    Services* services_;
     Engine* engine_;
     std::string name_;
     RenderSettings render_;

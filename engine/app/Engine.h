@@ -11,10 +11,11 @@
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/render/Mesh.h"
 #include "engine/save/PrefStore.h"
-#include "engine/scene/Assets.h"
+#include "engine/render/Assets.h"
 
 namespace eng {
 
@@ -24,6 +25,7 @@ class Gui;
 class UiSystem;
 class AudioSystem;
 class PhysicsWorld;
+struct RenderFrame;
 
 struct DisplayRequest {
     int width = 0, height = 0;  // 0: leave as it is
@@ -39,6 +41,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     const TypeRegistry& types() const { return types_; }
+    // What scenes and the engine's own components reach: this engine and its subsystems.
+    Services& services() { return services_; }
     PrefStore& prefs() { return *prefs_; }
     Time& time() { return time_; }
     Input& input() { return input_; }
@@ -79,6 +83,9 @@ public:
     // Errors of the last failed load, file, object path and field named; empty after a success.
     const std::vector<std::string>& loadErrors() const { return loadErrors_; }
 
+    // Everything the renderer needs from the active scene this frame, its UI included.
+    void buildRenderFrame(RenderFrame& frame);
+
     // One frame of `unscaledDt` seconds.
     void frame(float unscaledDt);
     // Runs pending set-up calls now (a scenario's `load` waits until the scene is set up).
@@ -90,6 +97,7 @@ private:
     void switchTo(std::unique_ptr<Scene> next);
 
     const TypeRegistry& types_;
+    Services services_;
     std::unique_ptr<PrefStore> prefs_;
     std::string contentDir_;
     Time time_;

@@ -1,4 +1,4 @@
-#include "engine/scene/Assets.h"
+#include "engine/render/Assets.h"
 
 #include <algorithm>
 #include <fstream>
