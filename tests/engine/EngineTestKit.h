@@ -1,6 +1,7 @@
 #pragma once
-// A small engine for tests: saved state in memory, the engine's component types plus a test's
-// own, and content (scenes, prefabs) written as JSON text into a fresh temporary folder.
+// What tests share: a fresh temporary folder, a type registry with the engine's types plus a
+// test's own, and a small engine with saved state in memory and content (scenes, prefabs)
+// written as JSON text into its own folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,31 +22,49 @@
 
 namespace testkit {
 
-// A fresh folder, removed with everything in it afterwards.
+// A fresh folder, removed with everything in it afterwards, even what a test locked.
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = ::testing::TempDir() + "engine-XXXXXX";
-        path_ = mkdtemp(pattern.data());
+        std::string pattern = ::testing::TempDir() + "devriye-XXXXXX";
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder like " + pattern);
+        path_ = pattern;
+        // Open to all, so a check run without root rights can reach it.
+        namespace fs = std::filesystem;
+        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     ~TempDir() {
+        namespace fs = std::filesystem;
         std::error_code error;
-        std::filesystem::remove_all(path_, error);
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
+        for (const auto& entry : fs::recursive_directory_iterator(path_, error))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(path_, error);
     }
     const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
 
 private:
     std::string path_;
 };
 
+using AddTypes = std::function<void(eng::TypeRegistry&)>;
+
+// The engine's component types, then the test's own.
+inline eng::TypeRegistry registry(const AddTypes& addTypes = {}) {
+    eng::TypeRegistry types;
+    eng::registerEngineTypes(types);
+    if (addTypes) addTypes(types);
+    return types;
+}
+
 class TestEngine {
 public:
-    explicit TestEngine(const std::function<void(eng::TypeRegistry&)>& addTypes = {})
-        : engine_(types_, std::make_unique<eng::MemoryPrefStore>(), dir_.path()) {
-        eng::registerEngineTypes(types_);
-        if (addTypes) addTypes(types_);
+    explicit TestEngine(const AddTypes& addTypes = {})
+        : types_(registry(addTypes)), engine_(types_, std::make_unique<eng::MemoryPrefStore>(), dir_.path()) {
         engine_.setLinkOpener([this](const std::string& url) { opened.push_back(url); });
     }
 

@@ -129,6 +129,31 @@ TEST_F(LifecycleTest, ALoadedSceneCreatesEverythingBeforeSetUpAndSetsUpBeforeThe
     EXPECT_EQ(hooksOf("Off"), std::vector<std::string>{"create"});  // created, but never enabled
 }
 
+// A batch is what one load or one activation brings to life: every creation call in it runs before
+// any activation call, so an activation may rely on any object of the batch being created.
+TEST_F(LifecycleTest, EveryCreationOfABatchRunsBeforeAnyActivation) {
+    kit.writeScene("Batch", R"([
+      {"name": "A", "components": [{"type": "Probe"}], "children": [{"name": "B", "components": [{"type": "Probe"}]}]},
+      {"name": "C", "components": [{"type": "Probe"}, {"type": "Probe"}]},
+      {"name": "Panel", "active": false, "components": [{"type": "Probe"}],
+       "children": [{"name": "D", "components": [{"type": "Probe"}]}, {"name": "E", "components": [{"type": "Probe"}]}]}
+    ])");
+    ASSERT_TRUE(kit.load("Batch").empty());
+    auto lastCreateBeforeFirstEnable = [](const std::vector<const char*>& names) {
+        long lastCreate = -1, firstEnable = 1 << 30;
+        for (const char* n : names) {
+            lastCreate = std::max(lastCreate, lastOf(std::string(n) + ".create"));
+            firstEnable = std::min(firstEnable, firstOf(std::string(n) + ".enable"));
+        }
+        return lastCreate >= 0 && lastCreate < firstEnable;
+    };
+    EXPECT_TRUE(lastCreateBeforeFirstEnable({"A", "B", "C"})) << testkit::joined(g_log);
+
+    g_log.clear();
+    kit.scene().find("Panel")->setActive(true);
+    EXPECT_TRUE(lastCreateBeforeFirstEnable({"Panel", "D", "E"})) << testkit::joined(g_log);
+}
+
 TEST_F(LifecycleTest, AnInactiveObjectIsCreatedAtItsFirstActivationAndSetUpOnce) {
     kit.writeScene("Late", R"([{"name": "Panel", "active": false, "components": [{"type": "Probe"}]}])");
     ASSERT_TRUE(kit.load("Late").empty());

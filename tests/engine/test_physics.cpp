@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
-#include "engine/app/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/save/MemoryPrefStore.h"
 #include "engine/core/Scene.h"
+#include "tests/engine/EngineTestKit.h"
 
 namespace {
 
@@ -49,12 +49,10 @@ private:
 // The yard: a ground, a building tagged "Bina" at z 60 and a lamp at x 40; the rest is built by
 // each test.
 struct Yard {
-    eng::TypeRegistry types;
+    eng::TypeRegistry types = testkit::registry([](eng::TypeRegistry& t) { t.add<Recorder>("Recorder"); });
     std::unique_ptr<eng::Engine> engine;
 
     Yard() {
-        eng::registerEngineTypes(types);
-        types.add<Recorder>("Recorder");
         engine = std::make_unique<eng::Engine>(types, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_TEST_DIR "/fixtures");
         engine->loadScene("PhysicsYard");
         engine->frame(0);

@@ -15,6 +15,7 @@
 #include "engine/save/MemoryPrefStore.h"
 #include "engine/save/SaveLocation.h"
 #include "engine/save/SqlitePrefStore.h"
+#include "tests/engine/EngineTestKit.h"
 
 namespace {
 
@@ -24,42 +25,18 @@ using eng::PrefStore;
 using eng::PrefValue;
 using eng::SqlitePrefStore;
 
-// A fresh directory, removed with everything in it afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = ::testing::TempDir() + "prefs-XXXXXX";
-        path_ = mkdtemp(pattern.data());
-        // Open to all so a check run without root rights can reach it.
-        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    ~ScratchDir() {
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(path_, error))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(path_, error);
-    }
+using testkit::TempDir;
 
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-    // Names in the directory that start with prefix.
-    std::vector<std::string> namesStartingWith(const std::string& prefix) const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(prefix, 0) == 0) names.push_back(name);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+// Names in the directory that start with prefix, sorted.
+std::vector<std::string> namesStartingWith(const TempDir& dir, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) names.push_back(name);
     }
-
-private:
-    std::string path_;
-};
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 struct Diagnostics {
     std::vector<std::string> messages;
@@ -184,7 +161,7 @@ class PrefStoreTest : public ::testing::Test {
 protected:
     void TearDown() override { EXPECT_TRUE(diagnostics.messages.empty()) << diagnostics.joined(); }
 
-    ScratchDir dir;
+    TempDir dir;
     Diagnostics diagnostics;
     std::unique_ptr<PrefStore> store = Backend::open(dir.file("prefs.db"), diagnostics.log());
 };
@@ -307,7 +284,7 @@ public:
         sqlite3_close(db);
     }
 
-    ScratchDir dir;
+    TempDir dir;
     const std::string path = dir.file("prefs.db");
     Diagnostics diagnostics;
 };
@@ -373,7 +350,7 @@ TEST_F(SqlitePrefsTest, FlushFoldsTheLogIntoTheFile) {
     EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
 
     // The main file alone, copied while the store is still open, must hold the value.
-    ScratchDir copyDir;
+    TempDir copyDir;
     fs::copy_file(path, copyDir.file("prefs.db"));
     EXPECT_EQ(SqlitePrefStore::open(copyDir.file("prefs.db"), diagnostics.log())->getString("plate"), "34 DVR 01");
     EXPECT_TRUE(diagnostics.messages.empty()) << diagnostics.joined();
@@ -448,7 +425,7 @@ TEST_P(SqliteDamageTest, SetsTheFileAsideAndStartsFresh) {
     EXPECT_TRUE(diagnostics.anyMentions("moved")) << diagnostics.joined();
 
     std::vector<std::string> aside;
-    for (const auto& name : dir.namesStartingWith("prefs.db.corrupt-"))
+    for (const auto& name : namesStartingWith(dir, "prefs.db.corrupt-"))
         if (name.find("-wal") == std::string::npos) aside.push_back(name);
     ASSERT_EQ(aside.size(), 1u);
     if (wasFile) EXPECT_TRUE(readBytes(dir.file(aside[0])) == original) << "the set-aside file was changed";
@@ -464,7 +441,7 @@ TEST_F(SqlitePrefsTest, EachDamagedFileGetsItsOwnName) {
         writeBytes(path, contents);
         open();
     }
-    const auto aside = dir.namesStartingWith("prefs.db.corrupt-");
+    const auto aside = namesStartingWith(dir, "prefs.db.corrupt-");
     ASSERT_EQ(aside.size(), 3u);
     std::vector<std::string> kept;
     for (const auto& name : aside) kept.push_back(readBytes(dir.file(name)));
@@ -489,7 +466,7 @@ TEST_F(SqlitePrefsTest, LogOfADamagedFileGoesAsideWithIt) {
     auto store = open();
     ASSERT_NE(dynamic_cast<SqlitePrefStore*>(store.get()), nullptr) << diagnostics.joined();
     EXPECT_TRUE(store->all().empty());
-    const auto aside = dir.namesStartingWith("prefs.db.corrupt-");
+    const auto aside = namesStartingWith(dir, "prefs.db.corrupt-");
     ASSERT_EQ(aside.size(), 2u);
     EXPECT_EQ(aside[1], aside[0] + "-wal");
 }
@@ -535,7 +512,7 @@ TEST_F(SqlitePrefsTest, BadRowsAreSkippedAndTheRestLoads) {
                        (contains(message, path) && contains(message, row.key) && contains(message, row.reason));
         EXPECT_TRUE(reported) << diagnostics.joined();
     }
-    EXPECT_TRUE(dir.namesStartingWith("prefs.db.corrupt-").empty());
+    EXPECT_TRUE(namesStartingWith(dir, "prefs.db.corrupt-").empty());
 
     // A bad row is replaced by the next write to its key.
     store->setInt("unknown-type", 3);
@@ -620,7 +597,7 @@ TEST_F(SqlitePrefsTest, ReadOnlyFileIsSetAsideInAWritableDirectory) {
     fs::permissions(dir.path(), fs::perms::all);
 
     EXPECT_EQ(runUnprivileged([&] { return checkUnwritable(path, true); }), "");
-    EXPECT_EQ(dir.namesStartingWith("prefs.db.corrupt-").size(), 1u);
+    EXPECT_EQ(namesStartingWith(dir, "prefs.db.corrupt-").size(), 1u);
 }
 
 // ---- where saves live ----

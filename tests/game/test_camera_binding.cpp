@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
-#include "engine/app/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -18,6 +17,7 @@
 #include "game/flow/Keys.h"
 #include "game/vehicle/OyunKamerasi.h"
 #include "packages/vehicle/CarController.h"
+#include "tests/engine/EngineTestKit.h"
 
 namespace {
 
@@ -26,11 +26,9 @@ using eng::Vec3;
 // tests/fixtures/scenes/CameraBinding.json: "Cars/test/PoliceCar1" .. "PoliceCar9" in a row, the
 // first with its "LookAt" point, and the rig "Kamera", which the scene points at PoliceCar3.
 struct Garage {
-    eng::TypeRegistry types;
+    eng::TypeRegistry types = testkit::registry(game::registerGameTypes);
     std::unique_ptr<eng::Engine> engine;
     explicit Garage(std::optional<int> whichCar) {
-        eng::registerEngineTypes(types);
-        game::registerGameTypes(types);
         engine = std::make_unique<eng::Engine>(types, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_TEST_DIR "/fixtures");
         if (whichCar) game::keys::set(engine->prefs(), game::keys::kWhichCar, *whichCar);
         engine->loadScene("CameraBinding");

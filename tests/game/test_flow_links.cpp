@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -13,25 +11,11 @@
 #include "game/flow/Garage.h"
 #include "game/flow/Genel.h"
 #include "game/flow/Links.h"
+#include "tests/engine/EngineTestKit.h"
 
 namespace {
 
-class ContentDir {
-public:
-    ContentDir() {
-        std::string pattern = ::testing::TempDir() + "links-XXXXXX";
-        path_ = mkdtemp(pattern.data());
-    }
-    ~ContentDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    void writeLinks(const std::string& text) const { std::ofstream(path_ + "/links.json") << text; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+void writeLinks(const testkit::TempDir& dir, const std::string& text) { std::ofstream(dir.file("links.json")) << text; }
 
 struct LookupCase {
     const char* what;
@@ -56,8 +40,8 @@ TEST(LinkSettings, FindsTheEntryOrExplainsWhyNot) {
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ContentDir dir;
-        if (c.file) dir.writeLinks(*c.file);
+        testkit::TempDir dir;
+        if (c.file) writeLinks(dir, *c.file);
         eng::LogCapture log;
         EXPECT_EQ(game::linkSetting(dir.path(), c.setting), c.url);
         if (*c.diagnostic) EXPECT_TRUE(log.contains(c.diagnostic)) << (log.lines().empty() ? "" : log.lines()[0]);
@@ -66,8 +50,8 @@ TEST(LinkSettings, FindsTheEntryOrExplainsWhyNot) {
 }
 
 TEST(LinkSettings, OpensOnlyWebLinks) {
-    ContentDir dir;
-    dir.writeLinks(R"({"menu": {"rate": "https://devriye.example/rate", "store": "file:///etc/passwd"}})");
+    testkit::TempDir dir;
+    writeLinks(dir, R"({"menu": {"rate": "https://devriye.example/rate", "store": "file:///etc/passwd"}})");
     eng::TypeRegistry types;
     eng::Engine engine(types, std::make_unique<eng::MemoryPrefStore>(), dir.path());
     std::vector<std::string> opened;

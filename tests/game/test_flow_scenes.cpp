@@ -2,17 +2,13 @@
 // finish, rate prompt) and for what scenarios cannot see (display requests, the sky, rotations).
 // The tests show such a panel the way its component will, then press its buttons as a player.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <sstream>
 #include <vector>
 
-#include "engine/audio/Wav.h"
 #include "engine/app/Engine.h"
-#include "engine/app/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -20,26 +16,15 @@
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/core/Scene.h"
 #include "game/Registry.h"
+#include "tests/game/game_content.h"
 
 namespace {
-
-// The names of the sounds the build generates; silent stand-ins here, since only names matter.
-const char* const kSoundNames[] = {"beep",   "buzzer", "cash",        "city",       "click",      "crash",   "engine",
-                                   "finish", "handcuffs", "horn",     "music",      "radio1",     "radio2",  "radio3",
-                                   "rain",   "signal_tick", "siren_wail", "siren_yelp", "thunder", "whistle"};
 
 class GameScenes : public ::testing::Test {
 protected:
     GameScenes() : engine_(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR) {
-        eng::registerEngineTypes(types_);
-        game::registerGameTypes(types_);
         engine_.setLinkOpener([](const std::string&) {});
-        loadSounds();
-        loadAssets();
-    }
-    ~GameScenes() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(soundDir_, ignored);
+        testkit::loadGameContent(engine_);
     }
 
     // Plays scenario steps; a failing step fails the test with the runner's report.
@@ -55,26 +40,8 @@ protected:
     }
     void show(const std::string& path) { object(path).setActive(true); }
 
-    eng::TypeRegistry types_;
+    eng::TypeRegistry types_ = testkit::registry(game::registerGameTypes);
     eng::Engine engine_;
-
-private:
-    void loadSounds() {
-        std::string pattern = ::testing::TempDir() + "sounds-XXXXXX";
-        soundDir_ = mkdtemp(pattern.data());
-        eng::SoundClip silence;
-        silence.samples.assign(4410, 0);
-        for (const char* name : kSoundNames) eng::saveWav(soundDir_ + "/" + name + ".wav", silence);
-        engine_.sounds().loadDirectory(soundDir_, [](const std::string& e) { ADD_FAILURE() << e; });
-    }
-    void loadAssets() {
-        std::vector<std::filesystem::path> files;
-        for (const auto& e : std::filesystem::directory_iterator(std::string(DEVRIYE_CONTENT_DIR) + "/assets"))
-            if (e.path().extension() == ".json") files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        for (const auto& f : files) EXPECT_EQ(engine_.assets().loadFile(f.string()), "");
-    }
-    std::string soundDir_;
 };
 
 struct ExitCase {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Wav.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/scene/SceneLoader.h"
@@ -21,6 +20,7 @@
 #include "game/traffic/TrafficScenarioSteps.h"
 #include "game/traffic/TrafficLight.h"
 #include "game/traffic/Waypoints.h"
+#include "tests/game/game_content.h"
 #include "tests/game/traffic_world.h"
 #include "tools/citygen/CityPlan.h"
 
@@ -41,21 +41,12 @@ std::string contentWith(const std::string& scene, const std::string& json) {
     return dir.string();
 }
 
-// The horn the cars carry, as a silent stand-in for the generated sound.
-void loadHorn(World& w) {
-    const auto sounds = traffic_test::tempFolder("sounds");
-    eng::SoundClip silence;
-    silence.samples.assign(4410, 0);
-    eng::saveWav((sounds / "horn.wav").string(), silence);
-    w.engine.sounds().loadDirectory(sounds.string(), [](const std::string& e) { ADD_FAILURE() << e; });
-}
-
 struct CityWorld : World {
     explicit CityWorld(bool withCars = true)
         : World(contentWith(withCars ? "Traffic" : "CityOnly",
                             withCars ? R"({"objects": [{"prefab": "City"}, {"prefab": "BotCars"}]})"
                                      : R"({"objects": [{"prefab": "City"}]})")) {
-        loadHorn(*this);
+        testkit::loadGameContent(engine);
         load(withCars ? "Traffic" : "CityOnly");
         EXPECT_TRUE(engine.loadErrors().empty());
     }

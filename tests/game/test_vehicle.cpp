@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
-#include "engine/app/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
@@ -21,6 +20,7 @@
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DriveInput.h"
 #include "packages/vehicle/VehicleTypes.h"
+#include "tests/engine/EngineTestKit.h"
 
 namespace {
 
@@ -36,12 +36,12 @@ public:
 
 // The long straight of tests/fixtures/scenes/CarTrack.json, its car settled on its springs.
 struct Track {
-    eng::TypeRegistry types;
+    eng::TypeRegistry types = testkit::registry([](eng::TypeRegistry& t) {
+        pkg::registerVehicleTypes(t);
+        t.add<HitLog>("HitLog");
+    });
     std::unique_ptr<eng::Engine> engine;
     Track() {
-        eng::registerEngineTypes(types);
-        pkg::registerVehicleTypes(types);
-        types.add<HitLog>("HitLog");
         engine = std::make_unique<eng::Engine>(types, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_TEST_DIR "/fixtures");
         engine->loadScene("CarTrack");
         engine->frame(0);

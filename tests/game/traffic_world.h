@@ -1,7 +1,6 @@
 #pragma once
 // A live, empty scene to build traffic fixtures in by code, and helpers to run it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,36 +8,23 @@
 #include <string>
 
 #include "engine/app/Engine.h"
-#include "engine/app/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/save/MemoryPrefStore.h"
 #include "engine/core/Scene.h"
 #include "game/Registry.h"
+#include "tests/engine/EngineTestKit.h"
 
 namespace traffic_test {
 
 inline const eng::TypeRegistry& types() {
-    static const eng::TypeRegistry registry = [] {
-        eng::TypeRegistry t;
-        eng::registerEngineTypes(t);
-        game::registerGameTypes(t);
-        return t;
-    }();
+    static const eng::TypeRegistry registry = testkit::registry(game::registerGameTypes);
     return registry;
 }
 
 // A folder of this test program's own, removed when the program ends.
 inline std::filesystem::path tempFolder(const std::string& name) {
-    struct Folders {
-        std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("devriye_traffic_" + std::to_string(getpid()));
-        ~Folders() {
-            std::error_code ignored;
-            std::filesystem::remove_all(root, ignored);
-        }
-    };
-    static const Folders folders;
-    const auto path = folders.root / name;
+    static const testkit::TempDir root;
+    const auto path = std::filesystem::path(root.path()) / name;
     std::filesystem::create_directories(path);
     return path;
 }

@@ -2,19 +2,15 @@
 // A live scene with the game's component types, for police car fixtures built by code.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <algorithm>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/audio/SoundSource.h"
-#include "engine/audio/Wav.h"
 #include "engine/core/Object.h"
 #include "game/Registry.h"
 #include "tests/engine/EngineTestKit.h"
+#include "tests/game/game_content.h"
 
 namespace vehicle_test {
 
@@ -53,25 +49,12 @@ private:
     eng::SoundClip clip_{"tick", 100, std::vector<std::int16_t>(10)};
 };
 
-// The game's own content folder, with silent stand-ins for the sounds the build generates.
+// The game's own content folder and content.
 class ContentWorld {
 public:
     ContentWorld() : engine(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR) {
-        eng::registerEngineTypes(types_);
-        game::registerGameTypes(types_);
         engine.setLinkOpener([](const std::string&) {});
-        eng::SoundClip silence;
-        silence.samples.assign(441, 0);
-        for (const char* name : {"beep", "buzzer", "cash", "city", "click", "crash", "engine", "finish", "handcuffs",
-                                 "horn", "music", "radio1", "radio2", "radio3", "rain", "signal_tick", "siren_wail",
-                                 "siren_yelp", "thunder", "whistle"})
-            eng::saveWav(sounds_.path() + "/" + name + ".wav", silence);
-        engine.sounds().loadDirectory(sounds_.path(), [](const std::string& e) { ADD_FAILURE() << e; });
-        std::vector<std::filesystem::path> files;
-        for (const auto& e : std::filesystem::directory_iterator(std::string(DEVRIYE_CONTENT_DIR) + "/assets"))
-            if (e.path().extension() == ".json") files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        for (const auto& f : files) EXPECT_EQ(engine.assets().loadFile(f.string()), "");
+        testkit::loadGameContent(engine);
     }
 
     void load(const std::string& scene) {
@@ -87,8 +70,7 @@ public:
     }
 
 private:
-    testkit::TempDir sounds_;
-    eng::TypeRegistry types_;
+    eng::TypeRegistry types_ = testkit::registry(game::registerGameTypes);
 
 public:
     eng::Engine engine;
