@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/Registry.h"
+#include "game/content/Models.h"
 #include "game/traffic/HumanWaypoint.h"
 #include "game/traffic/Waypoints.h"
 
@@ -61,6 +62,7 @@ private:
 std::unique_ptr<eng::Engine> cities(const Content& content, int copies) {
     auto engine = std::make_unique<eng::Engine>(types(), std::make_unique<eng::MemoryPrefStore>(), content.dir());
     engine->sounds().loadDirectory(content.dir(), [](const std::string& e) { std::cerr << e << "\n"; });
+    game::registerModels(engine->meshes());  // the prefabs name their meshes
     engine->loadScene("Empty");
     engine->frame(0);
     eng::SceneLoader loader(engine->services(), engine->contentDir());

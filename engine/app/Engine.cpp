@@ -64,6 +64,7 @@ Engine::Engine(const TypeRegistry& types, std::unique_ptr<PrefStore> prefs, std:
     services_.provide(random_);
     services_.provide(assets_);
     services_.provide(meshes_);
+    services_.provide(textures_);
     services_.provide(sounds_);
     services_.provide(*ui_);
     services_.provide(*audio_);

@@ -14,6 +14,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/save/PrefStore.h"
 #include "engine/render/Assets.h"
 
@@ -49,6 +50,7 @@ public:
     Random& random() { return random_; }
     Assets& assets() { return assets_; }
     MeshLibrary& meshes() { return meshes_; }
+    TextureLibrary& textures() { return textures_; }
     UiSystem& ui() { return *ui_; }
     AudioSystem& audio() { return *audio_; }
     PhysicsWorld& physics() { return *physics_; }
@@ -105,6 +107,7 @@ private:
     Random random_;
     Assets assets_;
     MeshLibrary meshes_;
+    TextureLibrary textures_;
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<PhysicsWorld> physics_;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,19 @@ struct Event {
     void invoke() const;
 };
 
+// Text naming a mesh or a picture of the application's libraries. Plain text in code; a scene's
+// name is checked when the scene loads, "" naming none.
+struct MeshName : std::string {
+    using std::string::string;
+    MeshName() = default;
+    MeshName(std::string name) : std::string(std::move(name)) {}
+};
+struct ImageName : std::string {
+    using std::string::string;
+    ImageName() = default;
+    ImageName(std::string name) : std::string(std::move(name)) {}
+};
+
 class FieldReader {
 public:
     virtual ~FieldReader() = default;
@@ -49,6 +63,8 @@ public:
     virtual Material* material(const nlohmann::json& name) = 0;
     virtual AnimationClip* animation(const nlohmann::json& name) = 0;
     virtual const SoundClip* sound(const nlohmann::json& name) = 0;
+    virtual bool hasMesh(const std::string& name) = 0;
+    virtual bool hasImage(const std::string& name) = 0;
     virtual EventBinding binding(const nlohmann::json& j) = 0;
 };
 
@@ -94,6 +110,28 @@ struct FieldTraits<std::string> {
         v = j.get<std::string>();
     }
     static nlohmann::json write(const std::string& v) { return v; }
+};
+
+template <>
+struct FieldTraits<MeshName> {
+    static void read(MeshName& v, const nlohmann::json& j, FieldReader& r) {
+        if (!j.is_string()) throw FieldError("expected a mesh name, found " + describeJsonType(j));
+        const std::string name = j.get<std::string>();
+        if (!name.empty() && !r.hasMesh(name)) throw FieldError("unknown mesh '" + name + "'");
+        v = name;
+    }
+    static nlohmann::json write(const MeshName& v) { return static_cast<const std::string&>(v); }
+};
+
+template <>
+struct FieldTraits<ImageName> {
+    static void read(ImageName& v, const nlohmann::json& j, FieldReader& r) {
+        if (!j.is_string()) throw FieldError("expected an image name, found " + describeJsonType(j));
+        const std::string name = j.get<std::string>();
+        if (!name.empty() && !r.hasImage(name)) throw FieldError("unknown image '" + name + "'");
+        v = name;
+    }
+    static nlohmann::json write(const ImageName& v) { return static_cast<const std::string&>(v); }
 };
 
 void readFloats(float* out, int minCount, int maxCount, const nlohmann::json& j);

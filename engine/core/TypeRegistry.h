@@ -2,13 +2,22 @@
 // Component types register once, in one `bind` function per type, their name, the fields scene
 // files set and scenarios read, and their public handlers:
 //
-//   void Genel::bind(eng::Binder<Genel>& b) {
-//       b.field("Loading", &Genel::Loading);
-//       b.handler("Pause", &Genel::Pause);
+//   void Panel::bind(eng::Binder<Panel>& b) {
+//       b.field("car", &Panel::car).required();      // the scene must set it
+//       DEVRIYE_FIELD(b, Loading);                    // scene name = C++ name
+//       b.fields("Level%Game", &Panel::levelGames);   // std::array: Level1Game, Level2Game, ...
+//       b.handler("Pause", &Panel::Pause);
+//       DEVRIYE_HANDLER(b, Devam);
+//       b.handlers("Spoiler", 13, &Panel::spoiler);  // Spoiler1 .. Spoiler13 call spoiler(1 .. 13)
 //   }
-//   registry.add<Genel>("Genel");
+//   registry.add<Panel>("Panel");
+//
+// A numbered family's pattern has its number where the '%' is, or at the end when it has none.
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -34,6 +43,7 @@ struct FieldInfo {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, FieldReader&)> read;
     std::function<nlohmann::json(const Component&)> write;
+    bool required = false;  // a scene must give it a value other than null
 };
 
 struct HandlerInfo {
@@ -49,18 +59,32 @@ struct TypeInfo {
     std::vector<HandlerInfo> handlers;
     std::uint32_t callbacks = 0;
 
+    // Numbered families, to tell an author which numbers exist.
+    struct Family {
+        std::string pattern;
+        int count;
+    };
+    std::vector<Family> fieldFamilies, handlerFamilies;
+
     const FieldInfo* field(const std::string& fieldName) const;
     const HandlerInfo* handler(const std::string& handlerName) const;
 };
 
+// The name of item `n` of a numbered family.
+std::string numberedName(const std::string& pattern, int n);
+// "; Level1 .. Level21 exist" when `name` is an unknown number of one of the families, else "".
+std::string familyHint(const std::vector<TypeInfo::Family>& families, const std::string& name);
+
 template <class T>
 class Binder {
 public:
+    using Bound = T;
     explicit Binder(TypeInfo& info) : info_(info) {}
 
     template <class M>
     Binder& field(const std::string& name, M T::*member) {
-        info_.fields.push_back(FieldInfo{
+        lastFields_ = info_.fields.size();
+        addField(FieldInfo{
             name,
             [member](Component& c, const nlohmann::json& j, FieldReader& r) {
                 FieldTraits<M>::read(static_cast<T&>(c).*member, j, r);
@@ -69,14 +93,67 @@ public:
         return *this;
     }
 
+    // One field per item of the array; index 0 is number 1.
+    template <class M, std::size_t N>
+    Binder& fields(const std::string& pattern, std::array<M, N> T::*member) {
+        static_assert(N > 0, "a numbered family needs items");
+        lastFields_ = info_.fields.size();
+        for (std::size_t i = 0; i < N; ++i)
+            addField(FieldInfo{
+                numberedName(pattern, static_cast<int>(i + 1)),
+                [member, i](Component& c, const nlohmann::json& j, FieldReader& r) {
+                    FieldTraits<M>::read((static_cast<T&>(c).*member)[i], j, r);
+                },
+                [member, i](const Component& c) {
+                    return FieldTraits<M>::write((static_cast<const T&>(c).*member)[i]);
+                }});
+        info_.fieldFamilies.push_back({pattern, static_cast<int>(N)});
+        return *this;
+    }
+
+    // Marks the fields of the last field() or fields() call as ones a scene must set.
+    Binder& required() {
+        if (lastFields_ == kNone) throw std::logic_error(info_.name + ": required() must follow a field");
+        for (std::size_t i = lastFields_; i < info_.fields.size(); ++i) info_.fields[i].required = true;
+        return *this;
+    }
+
     Binder& handler(const std::string& name, void (T::*method)()) {
-        info_.handlers.push_back(HandlerInfo{name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+        lastFields_ = kNone;
+        addHandler(HandlerInfo{name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+        return *this;
+    }
+
+    // `count` handlers calling one method with their number, 1 .. count.
+    Binder& handlers(const std::string& pattern, int count, void (T::*method)(int)) {
+        if (count < 1) throw std::logic_error(info_.name + ": handler family '" + pattern + "' needs a count");
+        lastFields_ = kNone;
+        for (int n = 1; n <= count; ++n)
+            addHandler(HandlerInfo{numberedName(pattern, n), [method, n](Component& c) { (static_cast<T&>(c).*method)(n); }});
+        info_.handlerFamilies.push_back({pattern, count});
         return *this;
     }
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    void addField(FieldInfo f) {
+        if (info_.field(f.name)) throw std::logic_error(info_.name + ": field '" + f.name + "' bound twice");
+        info_.fields.push_back(std::move(f));
+    }
+    void addHandler(HandlerInfo h) {
+        if (info_.handler(h.name)) throw std::logic_error(info_.name + ": handler '" + h.name + "' bound twice");
+        info_.handlers.push_back(std::move(h));
+    }
+
     TypeInfo& info_;
+    std::size_t lastFields_ = kNone;
 };
+
+// A field or handler whose scene name is its C++ name: DEVRIYE_FIELD(b, Loading).required();
+#define DEVRIYE_FIELD(binder, member) \
+    (binder).field(#member, &std::remove_reference_t<decltype(binder)>::Bound::member)
+#define DEVRIYE_HANDLER(binder, member) \
+    (binder).handler(#member, &std::remove_reference_t<decltype(binder)>::Bound::member)
 
 template <class T>
 constexpr std::uint32_t callbackFlags() {

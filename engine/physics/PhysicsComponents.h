@@ -117,7 +117,7 @@ public:
 class MeshCollider : public Collider {
 public:
     static void bind(Binder<MeshCollider>& b);
-    std::string mesh;
+    MeshName mesh;
     std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
     float volume(Vec3) const override { return 0; }
     bool canMove() const override { return false; }

@@ -19,7 +19,6 @@
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/OpenAlDevice.h"
 #include "engine/platform/Screenshot.h"
-#include "engine/platform/TextureLibrary.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/save/SaveLocation.h"
@@ -136,7 +135,7 @@ public:
             return nullptr;
         }
         auto p = std::unique_ptr<Presenter>(new Presenter(engine, opt, std::move(window)));
-        p->renderer_ = GlRenderer::create(p->textures_, &error);
+        p->renderer_ = GlRenderer::create(engine.textures(), &error);
         if (!p->renderer_) {
             Log::diagnostic("no renderer (" + error + "); running without a window");
             return nullptr;
@@ -246,7 +245,6 @@ private:
     Engine& engine_;
     bool windowed_;
     std::unique_ptr<Window> window_;
-    TextureLibrary textures_;
     std::unique_ptr<GlRenderer> renderer_;  // declared after the window: destroyed before it
     RenderFrame frame_;
     DisplayRequest shown_;

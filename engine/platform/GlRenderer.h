@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/TextureLibrary.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
 

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "engine/platform/GlApi.h"
-#include "engine/platform/TextureLibrary.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace eng {
 

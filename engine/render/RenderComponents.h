@@ -15,7 +15,7 @@ class Scene;
 class MeshRenderer : public Component {
 public:
     static void bind(Binder<MeshRenderer>& b);
-    std::string mesh;
+    MeshName mesh;
     Material* material = nullptr;  // shared; null draws in the mesh's own colours
     Color color;                   // multiplies the material colour, for one object's own tint
     MeshId meshId() const;

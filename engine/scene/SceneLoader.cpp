@@ -8,6 +8,8 @@
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Services.h"
 #include "engine/render/Assets.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Scene.h"
@@ -123,6 +125,8 @@ json* findChildNode(json& node, const std::string& path) {
 struct SceneLoader::Context : FieldReader {
     Assets& assets;
     const SoundLibrary& sounds;
+    const MeshLibrary& meshes;
+    const TextureLibrary& textures;
     Scene& scene;
     std::string file;
     std::vector<std::string>& errors;
@@ -136,7 +140,13 @@ struct SceneLoader::Context : FieldReader {
     Object* owner = nullptr;  // the object whose field is being read, for relative paths
 
     Context(Services& services, Scene& s, std::string f, std::vector<std::string>& errs)
-        : assets(services.get<Assets>()), sounds(services.get<SoundLibrary>()), scene(s), file(std::move(f)), errors(errs) {}
+        : assets(services.get<Assets>()),
+          sounds(services.get<SoundLibrary>()),
+          meshes(services.get<MeshLibrary>()),
+          textures(services.get<TextureLibrary>()),
+          scene(s),
+          file(std::move(f)),
+          errors(errs) {}
 
     Object* object(const json& j) override {
         if (j.is_null()) return nullptr;
@@ -169,6 +179,8 @@ struct SceneLoader::Context : FieldReader {
         if (!s) throw FieldError("unknown sound '" + j.get<std::string>() + "'");
         return s;
     }
+    bool hasMesh(const std::string& name) override { return meshes.find(name) != kNoMesh; }
+    bool hasImage(const std::string& name) override { return textures.find(name) != nullptr; }
     EventBinding binding(const json& j) override {
         if (!j.is_object() || !j.contains("target") || !j.contains("call") || !j["call"].is_string())
             throw FieldError("a binding is {\"target\": PATH, \"call\": \"Type.Handler\" | \"show\" | \"hide\"}");
@@ -184,7 +196,9 @@ struct SceneLoader::Context : FieldReader {
         const TypeInfo* type = dot == std::string::npos ? nullptr : scene.types().find(call.substr(0, dot));
         if (!type) throw FieldError("binding '" + call + "': unknown component type");
         b.handler = type->handler(call.substr(dot + 1));
-        if (!b.handler) throw FieldError("binding '" + call + "': " + type->name + " has no such handler");
+        if (!b.handler)
+            throw FieldError("binding '" + call + "': " + type->name + " has no such handler" +
+                             familyHint(type->handlerFamilies, call.substr(dot + 1)));
         b.component = b.target->get(*type);
         if (!b.component) throw FieldError("binding '" + call + "': no " + type->name + " on '" + b.target->path() + "'");
         return b;
@@ -299,6 +313,8 @@ Object* SceneLoader::createTree(Context& ctx, const json& node, Object* parent) 
         Material* material(const json&) override { return nullptr; }
         AnimationClip* animation(const json&) override { return nullptr; }
         const SoundClip* sound(const json&) override { return nullptr; }
+        bool hasMesh(const std::string&) override { return true; }
+        bool hasImage(const std::string&) override { return true; }
         EventBinding binding(const json&) override { return {}; }
     } noRefs;
     auto read = [&](const char* key, auto& value) {
@@ -354,7 +370,7 @@ void SceneLoader::setFields(Context& ctx) {
             }
             const FieldInfo* field = type.field(key);
             if (!field) {
-                ctx.errors.push_back(where + "unknown field");
+                ctx.errors.push_back(where + "unknown field" + familyHint(type.fieldFamilies, key));
                 continue;
             }
             try {
@@ -365,6 +381,10 @@ void SceneLoader::setFields(Context& ctx) {
                 ctx.errors.push_back(where + e.what());
             }
         }
+        for (const FieldInfo& f : type.fields)
+            if (f.required && (!p.node->contains(f.name) || (*p.node)[f.name].is_null()))
+                ctx.errors.push_back(ctx.file + ": " + p.objectPath + ": " + type.name + "." + f.name +
+                                     ": required, but the scene does not set it");
     }
 }
 
@@ -382,6 +402,8 @@ void readRenderSettings(Assets& assets, RenderSettings& r, const json& j, const 
         }
         AnimationClip* animation(const json&) override { throw FieldError("no animations here"); }
         const SoundClip* sound(const json&) override { throw FieldError("no sounds here"); }
+        bool hasMesh(const std::string&) override { return false; }
+        bool hasImage(const std::string&) override { return false; }
         EventBinding binding(const json&) override { throw FieldError("no bindings here"); }
     } reader(assets);
     for (const auto& [k, v] : j.items()) {

@@ -160,12 +160,6 @@ void UiSystem::typeText(Scene& scene, const std::string& utf8) {
 
 namespace {
 
-UiAlign alignOf(const std::string& a) {
-    if (a == "left") return UiAlign::Left;
-    if (a == "right") return UiAlign::Right;
-    return UiAlign::Center;
-}
-
 void addItems(const Object& o, std::vector<UiItem>& out) {
     if (!o.activeInHierarchy()) return;
     if (const Widget* w = o.get<Widget>()) {
@@ -217,7 +211,7 @@ void addItems(const Object& o, std::vector<UiItem>& out) {
             text.text = l->text;
             text.color = l->color;
             text.fontSize = l->fontSize;
-            text.align = alignOf(l->align);
+            text.align = l->align;
             text.bold = l->bold;
             out.push_back(text);
         }

@@ -1,10 +1,32 @@
 #include "engine/ui/Widgets.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Object.h"
 
 namespace eng {
+
+namespace {
+const std::pair<UiAlign, const char*> kAlignNames[] = {
+    {UiAlign::Left, "left"}, {UiAlign::Center, "center"}, {UiAlign::Right, "right"}};
+}  // namespace
+
+void FieldTraits<UiAlign>::read(UiAlign& v, const nlohmann::json& j, FieldReader&) {
+    if (!j.is_string()) throw FieldError("expected \"left\", \"center\" or \"right\", found " + describeJsonType(j));
+    for (const auto& [align, name] : kAlignNames)
+        if (j.get<std::string>() == name) {
+            v = align;
+            return;
+        }
+    throw FieldError("unknown alignment '" + j.get<std::string>() + "' (left, center or right)");
+}
+
+nlohmann::json FieldTraits<UiAlign>::write(UiAlign v) {
+    for (const auto& [align, name] : kAlignNames)
+        if (v == align) return name;
+    return nullptr;
+}
 
 void Widget::bind(Binder<Widget>& b) {
     b.field("anchorMin", &Widget::anchorMin)

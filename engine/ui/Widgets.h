@@ -10,6 +10,12 @@
 
 namespace eng {
 
+template <>
+struct FieldTraits<UiAlign> {
+    static void read(UiAlign& v, const nlohmann::json& j, FieldReader&);
+    static nlohmann::json write(UiAlign v);
+};
+
 struct Rect {
     Vec2 min{0}, size{0};
     bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }
@@ -31,7 +37,7 @@ public:
     static void bind(Binder<Image>& b);
     Color color;
     float fill = 1;
-    std::string image;
+    ImageName image;
     float cornerRadius = 0;
     bool raycastTarget = true;
 };
@@ -42,7 +48,7 @@ public:
     std::string text;
     Color color{0, 0, 0, 1};
     float fontSize = 40;
-    std::string align = "center";  // left, center, right
+    UiAlign align = UiAlign::Center;  // "left", "center" or "right" in scene files
     bool bold = false;
 };
 

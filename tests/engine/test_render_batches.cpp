@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/platform/RenderBatches.h"
-#include "engine/platform/TextureLibrary.h"
+#include "engine/render/TextureLibrary.h"
 
 #include <glm/gtc/matrix_transform.hpp>  // after Math.h, which configures glm
 

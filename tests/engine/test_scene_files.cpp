@@ -2,12 +2,17 @@
 // and the errors that keep a broken scene from loading.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/Widgets.h"
 #include "engine/scene/SceneLoader.h"
 #include "tests/engine/EngineTestKit.h"
 
@@ -59,9 +64,33 @@ public:
     std::vector<Object*> targets;
 };
 
+// Numbered families and a field named as in C++.
+class Quiz : public eng::Component {
+public:
+    static void bind(eng::Binder<Quiz>& b) {
+        b.fields("Level%Game", &Quiz::levelGames).fields("Door", &Quiz::doors).handlers("Spoiler", 3, &Quiz::spoiler);
+        DEVRIYE_FIELD(b, Loading);
+    }
+    std::array<int, 3> levelGames{};
+    std::array<Object*, 2> doors{};
+    bool Loading = false;
+    std::vector<int> spoilers;
+    void spoiler(int n) { spoilers.push_back(n); }
+};
+
+// A reference every scene must fill, beside one it may leave empty.
+class Gate : public eng::Component {
+public:
+    static void bind(eng::Binder<Gate>& b) { b.field("door", &Gate::door).required().field("bell", &Gate::bell); }
+    Object* door = nullptr;
+    Object* bell = nullptr;
+};
+
 void addTypes(eng::TypeRegistry& t) {
     t.add<Marker>("Marker");
     t.add<Everything>("Everything");
+    t.add<Quiz>("Quiz");
+    t.add<Gate>("Gate");
 }
 
 class SceneFileTest : public ::testing::Test {
@@ -74,6 +103,11 @@ protected:
         slide.name = "Slide";
         kit.engine().assets().addAnimation(slide);
         kit.addSound("beep", 0.5f);
+        eng::MeshData box;
+        box.vertices.resize(3);
+        box.indices = {0, 1, 2};
+        kit.engine().meshes().add("Box", box);
+        kit.engine().textures().add("Dot", 1, 1, {255, 255, 255, 255});
     }
     template <class T>
     T& at(const std::string& path) {
@@ -123,6 +157,69 @@ TEST_F(SceneFileTest, ReadsEveryKindOfField) {
     e.onPing.invoke();
     EXPECT_EQ(at<Marker>("Other").marks, 1);
     EXPECT_FALSE(s.find("Other/Deep")->activeSelf());
+}
+
+TEST_F(SceneFileTest, NumberedFamiliesCountFromOne) {
+    kit.writeScene("Quiz", R"([
+      {"name": "Q", "components": [{"type": "Quiz", "Level1Game": 5, "Level3Game": 7, "Door1": "A", "Door2": "B",
+                                    "Loading": true},
+                                   {"type": "Everything", "onPing": [{"target": "Q", "call": "Quiz.Spoiler3"},
+                                                                     {"target": "Q", "call": "Quiz.Spoiler1"}]}]},
+      {"name": "A"}, {"name": "B"}
+    ])");
+    ASSERT_TRUE(kit.load("Quiz").empty()) << testkit::joined(kit.engine().loadErrors());
+    Quiz& q = at<Quiz>("Q");
+    EXPECT_EQ(q.levelGames, (std::array<int, 3>{5, 0, 7}));
+    EXPECT_EQ(q.doors, (std::array<Object*, 2>{kit.scene().find("A"), kit.scene().find("B")}));
+    EXPECT_TRUE(q.Loading);
+    const eng::TypeInfo& type = q.type();
+    EXPECT_EQ(type.field("Level3Game")->write(q), 7);
+    EXPECT_EQ(type.field("Door2")->write(q), "B");
+
+    at<Everything>("Q").onPing.invoke();
+    EXPECT_EQ(q.spoilers, (std::vector<int>{3, 1}));
+    type.handler("Spoiler2")->call(q);
+    EXPECT_EQ(q.spoilers.back(), 2);
+}
+
+TEST_F(SceneFileTest, RequiredReferencesAreSetAndNamesOfMeshesImagesAndAlignmentsAreKnown) {
+    kit.writeScene("Named", R"([
+      {"name": "G", "components": [{"type": "Gate", "door": "G"}]},
+      {"name": "M", "components": [{"type": "MeshRenderer", "mesh": "Box"}, {"type": "MeshCollider", "mesh": "Box"}]},
+      {"name": "Nothing", "components": [{"type": "MeshRenderer", "mesh": ""}]},
+      {"name": "UI", "components": [{"type": "Widget"}, {"type": "Image", "image": "Dot"}, {"type": "Label", "align": "right"}]}
+    ])");
+    ASSERT_TRUE(kit.load("Named").empty()) << testkit::joined(kit.engine().loadErrors());
+    EXPECT_EQ(at<Gate>("G").door, kit.scene().find("G"));
+    EXPECT_EQ(at<eng::MeshRenderer>("M").meshId(), kit.engine().meshes().find("Box"));
+    EXPECT_EQ(at<eng::Image>("UI").image, "Dot");
+    EXPECT_EQ(at<eng::Label>("UI").align, eng::UiAlign::Right);
+}
+
+template <int Case>
+class MisboundType : public eng::Component {
+public:
+    static void bind(eng::Binder<MisboundType>& b) {
+        if constexpr (Case == 0) b.field("Level1", &MisboundType::one).fields("Level", &MisboundType::levels);
+        if constexpr (Case == 1) b.fields("Level%Game%", &MisboundType::levels);
+        if constexpr (Case == 2) b.handlers("Spoiler", 0, &MisboundType::spoiler);
+        if constexpr (Case == 3) b.handler("Ping", &MisboundType::ping).required();
+        if constexpr (Case == 4) b.handler("Spoiler2", &MisboundType::ping).handlers("Spoiler", 2, &MisboundType::spoiler);
+    }
+    int one = 0;
+    std::array<int, 2> levels{};
+    void spoiler(int) {}
+    void ping() {}
+};
+
+// Mistakes in a bind function are the programmer's: registering the type fails at once.
+TEST(Binder, RefusesNamesBoundTwiceAndMalformedFamilies) {
+    eng::TypeRegistry t;
+    EXPECT_THROW(t.add<MisboundType<0>>("Twice"), std::logic_error);
+    EXPECT_THROW(t.add<MisboundType<1>>("TwoNumbers"), std::logic_error);
+    EXPECT_THROW(t.add<MisboundType<2>>("NoHandlers"), std::logic_error);
+    EXPECT_THROW(t.add<MisboundType<3>>("RequiredHandler"), std::logic_error);
+    EXPECT_THROW(t.add<MisboundType<4>>("HandlerTwice"), std::logic_error);
 }
 
 TEST_F(SceneFileTest, ReadsTheRenderSettings) {
@@ -254,6 +351,7 @@ protected:
         kit.write("prefabs/Ping.json", R"({"name": "Ping", "children": [{"prefab": "Pong"}]})");
         kit.write("prefabs/Pong.json", R"({"name": "Pong", "children": [{"prefab": "Ping"}]})");
         kit.write("prefabs/Broken.json", R"({"name": "Broken", "children": [)");
+        kit.write("prefabs/Barrier.json", R"({"name": "Barrier", "children": [{"name": "Arm", "components": [{"type": "Gate"}]}]})");
         kit.writeScene("Good", R"([{"name": "Keeper", "components": [{"type": "Marker", "id": 42}]}])");
     }
 };
@@ -331,6 +429,40 @@ INSTANTIATE_TEST_SUITE_P(
                 {"scenes/Bad.json", "A", "Everything.clip", "Dance"}},
         BadCase{"UnknownSound", OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "sound": "boop"}]}])"),
                 {"scenes/Bad.json", "A", "Everything.sound", "boop"}},
+        BadCase{"UnknownMesh",
+                OBJECTS(R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "MeshRenderer", "mesh": "Cube"}]}]}])"),
+                {"scenes/Bad.json", "A/B", "MeshRenderer.mesh", "unknown mesh 'Cube'"}},
+        BadCase{"UnknownColliderMesh",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "MeshCollider", "mesh": "Cube"}]}])"),
+                {"scenes/Bad.json", "A", "MeshCollider.mesh", "Cube"}},
+        BadCase{"UnknownImage",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Widget"}, {"type": "Image", "image": "Star"}]}])"),
+                {"scenes/Bad.json", "A", "Image.image", "unknown image 'Star'"}},
+        BadCase{"UnknownAlignment",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Widget"}, {"type": "Label", "align": "middle"}]}])"),
+                {"scenes/Bad.json", "A", "Label.align", "middle"}},
+        BadCase{"AlignmentNotText",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Widget"}, {"type": "Label", "align": 1}]}])"),
+                {"scenes/Bad.json", "A", "Label.align"}},
+        BadCase{"FamilyNumberPastTheEnd",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Quiz", "Level4Game": 1}]}])"),
+                {"scenes/Bad.json", "A", "Quiz.Level4Game", "unknown field", "Level1Game .. Level3Game"}},
+        BadCase{"FamilyNumberZero", OBJECTS(R"([{"name": "A", "components": [{"type": "Quiz", "Door0": "A"}]}])"),
+                {"scenes/Bad.json", "A", "Quiz.Door0", "Door1 .. Door2"}},
+        BadCase{"FamilyWithoutNumber", OBJECTS(R"([{"name": "A", "components": [{"type": "Quiz", "Door": "A"}]}])"),
+                {"scenes/Bad.json", "A", "Quiz.Door", "unknown field"}},
+        BadCase{"BadFamilyItem", OBJECTS(R"([{"name": "A", "components": [{"type": "Quiz", "Door2": "Nowhere"}]}])"),
+                {"scenes/Bad.json", "A", "Quiz.Door2", "Nowhere"}},
+        BadCase{"HandlerFamilyNumberPastTheEnd",
+                OBJECTS(R"([{"name": "A", "components": [{"type": "Quiz"}, {"type": "Everything", "onPing": [{"target": "A", "call": "Quiz.Spoiler4"}]}]}])"),
+                {"scenes/Bad.json", "A", "Everything.onPing", "Quiz.Spoiler4", "Spoiler1 .. Spoiler3"}},
+        BadCase{"RequiredReferenceMissing",
+                OBJECTS(R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "Gate", "bell": "A"}]}]}])"),
+                {"scenes/Bad.json", "A/B", "Gate.door", "required"}},
+        BadCase{"RequiredReferenceNull", OBJECTS(R"([{"name": "A", "components": [{"type": "Gate", "door": null}]}])"),
+                {"scenes/Bad.json", "A", "Gate.door", "required"}},
+        BadCase{"RequiredReferenceMissingInAPrefab", OBJECTS(R"([{"prefab": "Barrier", "name": "P"}])"),
+                {"scenes/Bad.json", "P/Arm", "Gate.door", "required"}},
         BadCase{"UnknownSkyMaterial", R"({"render": {"sky": "Blue"}, "objects": []})",
                 {"scenes/Bad.json", "render.sky", "Blue"}},
         BadCase{"UnknownRenderSetting", R"({"render": {"skyy": 1}, "objects": []})", {"scenes/Bad.json", "render.skyy"}},

@@ -8,7 +8,7 @@
 
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/Screenshot.h"
-#include "engine/platform/TextureLibrary.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/platform/Window.h"
 #include "game/content/Models.h"
 

@@ -13,7 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/Screenshot.h"
-#include "engine/platform/TextureLibrary.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/platform/Window.h"
 #include "engine/render/MeshBuilder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// Named RGBA8 pictures for UI items and meshes. The game registers generated images here; the
-// renderer uploads each on first use and again after it has been replaced. Header-only so code
-// that only produces pictures needs no link to the platform library.
+// Named RGBA8 pictures for UI items and meshes. The game registers generated images here before
+// its first scene (scenes name them, and the loader checks the names); the renderer uploads each
+// on first use and again after it has been replaced.
 #include <cstdint>
 #include <cstdio>
 #include <string>
