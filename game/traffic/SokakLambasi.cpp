@@ -2,12 +2,13 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "game/Tags.h"
 
 namespace game {
 
 void SokakLambasi::onCollisionEnter(const eng::Contact& contact) {
     // Each hit waits on its own; the first to finish removes the lamp and so ends the rest.
-    if (contact.other && contact.other->compareTag("Player")) startRoutine(Remove());
+    if (contact.other && contact.other->compareTag(tags::kPlayer)) startRoutine(Remove());
 }
 
 eng::Routine SokakLambasi::Remove() {

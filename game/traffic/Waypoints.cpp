@@ -2,17 +2,21 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Object.h"
+#include "game/Tags.h"
 
 namespace game {
 
 namespace {
 
-bool isDriver(const eng::Contact& c) { return c.other && (c.other->compareTag("Player") || c.other->compareTag("Oyuncu")); }
+bool isDriver(const eng::Contact& c) {
+    return c.other && (c.other->compareTag(tags::kPlayer) || c.other->compareTag(tags::kOyuncu));
+}
 
 bool holdsCar(const eng::Contact& c) {
     if (!c.other) return false;
     const std::string& tag = c.other->tag();
-    return tag == "BotCar" || tag == "Oyuncu" || tag == "Player" || tag == "Human" || tag == "TrafikDur";
+    return tag == tags::kBotCar || tag == tags::kOyuncu || tag == tags::kPlayer || tag == tags::kHuman ||
+           tag == tags::kTrafikDur;
 }
 
 }  // namespace

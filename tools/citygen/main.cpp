@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Mesh.h"
+#include "game/Tags.h"
 #include "game/content/Models.h"
 #include "tools/citygen/CityPlan.h"
 
@@ -125,13 +126,13 @@ ordered_json carPrefab(game::CarKind kind, const std::string& prefabName) {
     const Vec3 bodySize = l.bodyHalfExtents * 2.f;
     const float nose = l.bodyCenter.z + l.bodyHalfExtents.z;
     ordered_json car{{"name", prefabName},
-                     {"tag", "TutuklananCar"},
+                     {"tag", game::tags::kTutuklananCar},
                      {"components",
                       {{{"type", "Waypoints"}, {"DonusHizi", number(citygen::kCarTurnRate)}, {"horn", "./Korna"}},
                        {{"type", "Rigidbody"}, {"mass", 1200}, {"isKinematic", true}, {"useGravity", false}},
                        box(l.bodyCenter, bodySize)}}};
     ordered_json govde{{"name", "Govde"},
-                       {"tag", "BotCar"},
+                       {"tag", game::tags::kBotCar},
                        {"components",
                         {{{"type", "MeshRenderer"}, {"mesh", l.body}}, box(l.bodyCenter, bodySize - Vec3(0.1f))}}};
     ordered_json glass = mesh("Cam", l.glass);
@@ -214,7 +215,7 @@ ordered_json lightPolePrefab() {
 
 ordered_json walkerPrefab() {
     return {{"name", "Yaya"},
-            {"tag", "Human"},
+            {"tag", game::tags::kHuman},
             {"components",
              {{{"type", "HumanWaypoint"}},
               {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
@@ -258,7 +259,7 @@ ordered_json armLights(const citygen::Junction& j, const citygen::Arm& arm) {
     }
     light["TrafikDur"] = "./TrafikDur";
     ordered_json zone{{"name", "TrafikDur"},
-                      {"tag", "TrafikDur"},
+                      {"tag", game::tags::kTrafikDur},
                       {"position", {0, 0.75, red ? kZoneInLane : kZoneOutOfLane}},
                       {"components", {box(Vec3(0), {kZoneLength, 1.5f, kZoneWidth}, true)}}};
     return ordered_json::array(
@@ -346,7 +347,7 @@ ordered_json buildings(const eng::MeshLibrary& meshes) {
                 const float z = qz ? roadPosition(j + 1) - kBuildingSetBack - shell.max.z
                                    : roadPosition(j) + kBuildingSetBack + shell.max.z;
                 ordered_json b{{"name", "Bina" + std::to_string(++n)},
-                               {"tag", "Bina"},
+                               {"tag", game::tags::kBina},
                                {"position", vec({x, kPavementTop, z})},
                                {"rotation", yawRotation(qz ? 0.f : 180.f)},
                                {"components",
