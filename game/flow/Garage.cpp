@@ -14,34 +14,35 @@ constexpr std::int32_t kFirstRunCoins = 50000;
 }
 
 void Garage::bind(eng::Binder<Garage>& b) {
-    b.field("loading", &Garage::loading)
-        .field("click", &Garage::click)
-        .field("coinScore", &Garage::coinScore)
-        .field("coinText", &Garage::coinText)
-        .field("garageAnim", &Garage::garageAnim)
-        .field("menuAnim", &Garage::menuAnim)
-        .field("ParkingLevels", &Garage::ParkingLevels)
-        .field("CheckpointLevels", &Garage::CheckpointLevels)
-        .field("TurkceBildiri", &Garage::TurkceBildiri)
-        .field("storeLink", &Garage::storeLink)
-        .field("rateLink", &Garage::rateLink)
-        .field("promotedLink", &Garage::promotedLink)
-        .field("socialLink", &Garage::socialLink)
-        .handler("GarageON", &Garage::GarageON)
-        .handler("MenuBack", &Garage::MenuBack)
-        .handler("ExitGame", &Garage::ExitGame)
-        .handler("BaslatOyunu", &Garage::BaslatOyunu)
-        .handler("StartCheckpoint", &Garage::StartCheckpoint)
-        .handler("FreeDriveDaytime", &Garage::FreeDriveDaytime)
-        .handler("FreeDriveNight", &Garage::FreeDriveNight)
-        .handler("FreeDriveRainy", &Garage::FreeDriveRainy)
-        .handler("APlay", &Garage::APlay)
-        .handler("Next", &Garage::Next)
-        .handler("Back", &Garage::Back)
-        .handler("MoreGames", &Garage::MoreGames)
-        .handler("RateGame", &Garage::RateGame)
-        .handler("ReklamAds", &Garage::ReklamAds)
-        .handler("Instagram", &Garage::Instagram);
+    // The menu scene fills every reference.
+    DEVRIYE_FIELD(b, loading).required();
+    DEVRIYE_FIELD(b, click).required();
+    DEVRIYE_FIELD(b, coinScore);
+    DEVRIYE_FIELD(b, coinText).required();
+    DEVRIYE_FIELD(b, garageAnim).required();
+    DEVRIYE_FIELD(b, menuAnim).required();
+    DEVRIYE_FIELD(b, ParkingLevels).required();
+    DEVRIYE_FIELD(b, CheckpointLevels).required();
+    DEVRIYE_FIELD(b, TurkceBildiri).required();
+    DEVRIYE_FIELD(b, storeLink);
+    DEVRIYE_FIELD(b, rateLink);
+    DEVRIYE_FIELD(b, promotedLink);
+    DEVRIYE_FIELD(b, socialLink);
+    DEVRIYE_HANDLER(b, GarageON);
+    DEVRIYE_HANDLER(b, MenuBack);
+    DEVRIYE_HANDLER(b, ExitGame);
+    DEVRIYE_HANDLER(b, BaslatOyunu);
+    DEVRIYE_HANDLER(b, StartCheckpoint);
+    DEVRIYE_HANDLER(b, FreeDriveDaytime);
+    DEVRIYE_HANDLER(b, FreeDriveNight);
+    DEVRIYE_HANDLER(b, FreeDriveRainy);
+    DEVRIYE_HANDLER(b, APlay);
+    DEVRIYE_HANDLER(b, Next);
+    DEVRIYE_HANDLER(b, Back);
+    DEVRIYE_HANDLER(b, MoreGames);
+    DEVRIYE_HANDLER(b, RateGame);
+    DEVRIYE_HANDLER(b, ReklamAds);
+    DEVRIYE_HANDLER(b, Instagram);
 }
 
 void Garage::setUp() {
@@ -54,11 +55,11 @@ void Garage::setUp() {
 
     eng::PrefStore& prefs = engine().prefs();
     if (keys::get(prefs, keys::kParkingActive) == 1) {
-        if (ParkingLevels) ParkingLevels->setActive(true);
+        ParkingLevels->setActive(true);
         keys::set(prefs, keys::kParkingActive, 0);
     }
     if (keys::get(prefs, keys::kCheckpointActive) == 1) {
-        if (CheckpointLevels) CheckpointLevels->setActive(true);
+        CheckpointLevels->setActive(true);
         keys::set(prefs, keys::kCheckpointActive, 0);
     }
     if (keys::get(prefs, keys::kIlkDefaCoin) == 0) {
@@ -66,21 +67,21 @@ void Garage::setUp() {
         keys::set(prefs, keys::kIlkDefaCoin, 1);
     }
     coinScore = keys::get(prefs, keys::kCoin);
-    if (coinText) coinText->text = formatAmount(coinScore);
+    coinText->text = formatAmount(coinScore);
 }
 
 void Garage::playClick() {
-    if (click) click->play();
+    click->play();
 }
 
 void Garage::GarageON() {
     playClick();
-    if (garageAnim) garageAnim->play();
+    garageAnim->play();
 }
 
 void Garage::MenuBack() {
     playClick();
-    if (menuAnim) menuAnim->play();
+    menuAnim->play();
 }
 
 void Garage::ExitGame() {
@@ -89,7 +90,7 @@ void Garage::ExitGame() {
 }
 
 void Garage::BaslatOyunu() {
-    if (loading) loading->setActive(true);
+    loading->setActive(true);
     playClick();
     engine().loadSceneAsync(kGameplayScene);
 }
@@ -108,7 +109,7 @@ void Garage::launchFreeDrive(int weather) {
 }
 
 void Garage::loadGameplay() {
-    if (loading) loading->setActive(true);
+    loading->setActive(true);
     engine().loadSceneAsync(kGameplayScene);
 }
 
@@ -117,7 +118,7 @@ void Garage::APlay() {
     // The counter runs 0, 1, 0, 1...; anything at 1 or above wraps to 0 without overflowing.
     const std::int32_t counter = keys::get(prefs, keys::kTurkceBildiri);
     keys::set(prefs, keys::kTurkceBildiri, counter >= 1 ? 0 : counter + 1);
-    if (keys::get(prefs, keys::kTurkceBildiri) == 1 && keys::get(prefs, keys::kDilSec) == 1 && TurkceBildiri)
+    if (keys::get(prefs, keys::kTurkceBildiri) == 1 && keys::get(prefs, keys::kDilSec) == 1)
         TurkceBildiri->setActive(true);
 }
 

@@ -13,39 +13,40 @@ constexpr int kTargetFrameRate = 60;
 }  // namespace
 
 void Genel::bind(eng::Binder<Genel>& b) {
-    b.field("Loading", &Genel::Loading)
-        .field("tick", &Genel::tick)
-        .field("muzikSes", &Genel::muzikSes)
-        .field("butontext1", &Genel::butontext1)
-        .field("butontext2", &Genel::butontext2)
-        .field("ses", &Genel::ses)
-        .field("musicc", &Genel::musicc)
-        .field("siyahEkran", &Genel::siyahEkran)
-        .field("pauseEkran", &Genel::pauseEkran)
-        .field("Levels", &Genel::Levels)
-        .field("DistancePanel", &Genel::DistancePanel)
-        .field("HavaDurumuNew", &Genel::HavaDurumuNew)
-        .field("click", &Genel::click)
-        .field("car", &Genel::car)
-        .field("karakter", &Genel::karakter)
-        .field("yer", &Genel::yer)
-        .field("rateLink", &Genel::rateLink)
-        .field("storeLink", &Genel::storeLink)
-        .field("promotedLink", &Genel::promotedLink)
-        .handler("Pause", &Genel::Pause)
-        .handler("Devam", &Genel::Devam)
-        .handler("Retry", &Genel::Retry)
-        .handler("Garage", &Genel::Garage)
-        .handler("Continue", &Genel::Continue)
-        .handler("ContinueCheckpoint", &Genel::ContinueCheckpoint)
-        .handler("Sound", &Genel::Sound)
-        .handler("Music", &Genel::Music)
-        .handler("RateGame", &Genel::RateGame)
-        .handler("RateDevam", &Genel::RateDevam)
-        .handler("MoreGames", &Genel::MoreGames)
-        .handler("Reklam", &Genel::Reklam)
-        .handler("ArabadanIn", &Genel::ArabadanIn)
-        .handler("SiyahEkranOynat", &Genel::SiyahEkranOynat);
+    // The gameplay scene fills every reference.
+    DEVRIYE_FIELD(b, Loading).required();
+    DEVRIYE_FIELD(b, tick).required();
+    DEVRIYE_FIELD(b, muzikSes).required();
+    DEVRIYE_FIELD(b, butontext1).required();
+    DEVRIYE_FIELD(b, butontext2).required();
+    DEVRIYE_FIELD(b, ses);
+    DEVRIYE_FIELD(b, musicc);
+    DEVRIYE_FIELD(b, siyahEkran).required();
+    DEVRIYE_FIELD(b, pauseEkran).required();
+    DEVRIYE_FIELD(b, Levels).required();
+    DEVRIYE_FIELD(b, DistancePanel).required();
+    DEVRIYE_FIELD(b, HavaDurumuNew).required();
+    DEVRIYE_FIELD(b, click).required();
+    DEVRIYE_FIELD(b, car).required();
+    DEVRIYE_FIELD(b, karakter).required();
+    DEVRIYE_FIELD(b, yer).required();
+    DEVRIYE_FIELD(b, rateLink);
+    DEVRIYE_FIELD(b, storeLink);
+    DEVRIYE_FIELD(b, promotedLink);
+    DEVRIYE_HANDLER(b, Pause);
+    DEVRIYE_HANDLER(b, Devam);
+    DEVRIYE_HANDLER(b, Retry);
+    DEVRIYE_HANDLER(b, Garage);
+    DEVRIYE_HANDLER(b, Continue);
+    DEVRIYE_HANDLER(b, ContinueCheckpoint);
+    DEVRIYE_HANDLER(b, Sound);
+    DEVRIYE_HANDLER(b, Music);
+    DEVRIYE_HANDLER(b, RateGame);
+    DEVRIYE_HANDLER(b, RateDevam);
+    DEVRIYE_HANDLER(b, MoreGames);
+    DEVRIYE_HANDLER(b, Reklam);
+    DEVRIYE_HANDLER(b, ArabadanIn);
+    DEVRIYE_HANDLER(b, SiyahEkranOynat);
 }
 
 void Genel::onCreate() {
@@ -58,26 +59,26 @@ void Genel::onCreate() {
 
 void Genel::onStart() {
     const bool race = keys::get(engine().prefs(), keys::kStartGO) != 0;
-    if (Levels) Levels->setActive(race);
-    if (DistancePanel) DistancePanel->setActive(race);
-    if (HavaDurumuNew) HavaDurumuNew->setActive(!race);
+    Levels->setActive(race);
+    DistancePanel->setActive(race);
+    HavaDurumuNew->setActive(!race);
 }
 
 void Genel::Pause() {
     engine().setTimeScale(0);
     engine().setVolume(0);
-    if (pauseEkran) pauseEkran->setActive(true);
+    pauseEkran->setActive(true);
 }
 
 void Genel::Devam() {
     engine().setTimeScale(1);
     // Full volume even when the sound switch is off; the switch keeps its flag and caption.
     engine().setVolume(1);
-    if (pauseEkran) pauseEkran->setActive(false);
+    pauseEkran->setActive(false);
 }
 
 void Genel::leaveTo(Destination where) {
-    if (Loading) Loading->setActive(true);
+    Loading->setActive(true);
     engine().setTimeScale(1);
     engine().setVolume(1);
     engine().loadSceneAsync(where == kMenu ? kMenuScene : kGameplayScene);
@@ -89,14 +90,14 @@ void Genel::Continue() {
 }
 
 void Genel::Sound() {
-    if (tick) tick->play();
+    tick->play();
     if (ses) {
-        if (butontext1) butontext1->text = "Sounds: ON";
+        butontext1->text = "Sounds: ON";
         engine().setVolume(1);
         ses = false;
         keys::set(engine().prefs(), keys::kSesler, 0);
     } else {
-        if (butontext1) butontext1->text = "Sounds: OFF";
+        butontext1->text = "Sounds: OFF";
         engine().setVolume(0);
         ses = true;
         keys::set(engine().prefs(), keys::kSesler, 1);
@@ -104,22 +105,22 @@ void Genel::Sound() {
 }
 
 void Genel::Music() {
-    if (tick) tick->play();
+    tick->play();
     if (musicc) {
-        if (butontext2) butontext2->text = "Music: ON";
-        if (muzikSes) muzikSes->setVolume(kMusicOnVolume);
+        butontext2->text = "Music: ON";
+        muzikSes->setVolume(kMusicOnVolume);
         musicc = false;
         keys::set(engine().prefs(), keys::kMusics, 0);
     } else {
-        if (butontext2) butontext2->text = "Music: OFF";
-        if (muzikSes) muzikSes->setVolume(0);
+        butontext2->text = "Music: OFF";
+        muzikSes->setVolume(0);
         musicc = true;
         keys::set(engine().prefs(), keys::kMusics, 1);
     }
 }
 
 void Genel::playClick() {
-    if (click) click->play();
+    click->play();
 }
 
 void Genel::RateGame() {
@@ -134,7 +135,7 @@ void Genel::RateDevam() {
 }
 
 void Genel::unfreezeCar() {
-    if (car) car->setKinematic(false);
+    car->setKinematic(false);
 }
 
 void Genel::MoreGames() {
@@ -148,11 +149,11 @@ void Genel::Reklam() {
 }
 
 void Genel::ArabadanIn() {
-    if (karakter && yer) karakter->setPosition(yer->position());
+    karakter->setPosition(yer->position());
 }
 
 void Genel::SiyahEkranOynat() {
-    if (siyahEkran) siyahEkran->play();
+    siyahEkran->play();
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ float towards(float value, float target, float step) {
 }  // namespace
 
 void SteeringWheelControl::bind(eng::Binder<SteeringWheelControl>& b) {
-    b.field("input", &SteeringWheelControl::input)
+    b.field("input", &SteeringWheelControl::input).required()
         .field("maxAngle", &SteeringWheelControl::maxAngle)
         .field("returnSpeed", &SteeringWheelControl::returnSpeed);
 }
@@ -88,11 +88,11 @@ void SteeringWheelControl::apply() {
         p.widget->position = rotated(p.position, angle_);
         p.widget->rotation = p.rotation + angle_;
     }
-    if (input) input->setWheelSteer(maxAngle > 0 ? std::clamp(angle_ / maxAngle, -1.f, 1.f) : 0.f);
+    input->setWheelSteer(maxAngle > 0 ? std::clamp(angle_ / maxAngle, -1.f, 1.f) : 0.f);
 }
 
 void DriveButton::bind(eng::Binder<DriveButton>& b) {
-    b.field("input", &DriveButton::input)
+    b.field("input", &DriveButton::input).required()
         .field("channel", &DriveButton::channel)
         .field("pressedColor", &DriveButton::pressedColor);
 }
@@ -137,7 +137,7 @@ void DriveButton::setHeld(bool held) {
         if (held) restColor_ = img->color;
         img->color = held ? pressedColor : restColor_;
     }
-    if (!input || !knownChannel()) return;
+    if (!knownChannel()) return;
     if (channel == "left") held ? input->LeftDown() : input->LeftUp();
     else if (channel == "right") held ? input->RightDown() : input->RightUp();
     else if (channel == "gas") input->setThrottlePedal(held ? 1.f : 0.f);
@@ -146,7 +146,7 @@ void DriveButton::setHeld(bool held) {
 }
 
 void TiltSteer::bind(eng::Binder<TiltSteer>& b) {
-    b.field("input", &TiltSteer::input)
+    b.field("input", &TiltSteer::input).required()
         .field("indicator", &TiltSteer::indicator)
         .field("keyRate", &TiltSteer::keyRate)
         .field("indicatorAngle", &TiltSteer::indicatorAngle);
@@ -161,13 +161,13 @@ void TiltSteer::update() {
         const float target = (in.key("e") ? 1.f : 0.f) - (in.key("q") ? 1.f : 0.f);
         tilt_ = towards(tilt_, target, keyRate * engine().time().deltaTime());
     }
-    if (input) input->setTiltSteer(tilt_);
+    input->setTiltSteer(tilt_);
     if (eng::Widget* w = indicator ? indicator->get<eng::Widget>() : nullptr) w->rotation = tilt_ * indicatorAngle;
 }
 
 void TiltSteer::onDisable() {
     tilt_ = 0;
-    if (input) input->setTiltSteer(0);
+    input->setTiltSteer(0);
 }
 
 }  // namespace pkg

@@ -22,7 +22,7 @@ class DriveInput;
 class SteeringWheelControl : public eng::Component {
 public:
     static void bind(eng::Binder<SteeringWheelControl>& b);
-    DriveInput* input = nullptr;
+    DriveInput* input = nullptr;  // required
     float maxAngle = 450;     // degrees either way at full lock
     float returnSpeed = 900;  // degrees per second back to the middle once let go
 
@@ -59,7 +59,7 @@ private:
 class DriveButton : public eng::Component {
 public:
     static void bind(eng::Binder<DriveButton>& b);
-    DriveInput* input = nullptr;
+    DriveInput* input = nullptr;  // required
     std::string channel;
     eng::Color pressedColor{1, 1, 1, 0.45f};  // the image's colour while held
 
@@ -85,7 +85,7 @@ private:
 class TiltSteer : public eng::Component {
 public:
     static void bind(eng::Binder<TiltSteer>& b);
-    DriveInput* input = nullptr;
+    DriveInput* input = nullptr;  // required
     eng::Object* indicator = nullptr;
     float keyRate = 3;
     float indicatorAngle = 30;  // degrees the indicator leans at full tilt
