@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -275,6 +276,9 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
     registerEngineTypes(types);
     if (setup.registerTypes) setup.registerTypes(types);
 
+    // Past a file-size limit a write should fail like on a full disk, which the saved state rides
+    // out, instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     auto prefs = SqlitePrefStore::open(prefsFilePath(defaultSaveDir(opt.saveDir)), Log::diagnostic);
     Engine engine(types, std::move(prefs), opt.contentDir.empty() ? setup.contentDir : opt.contentDir);
     if (opt.headless) engine.setLinkOpener([](const std::string& url) { Log::diagnostic("link (headless): " + url); });

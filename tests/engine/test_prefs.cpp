@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -471,6 +476,16 @@ TEST_F(SqlitePrefsTest, LogOfADamagedFileGoesAsideWithIt) {
     EXPECT_EQ(aside[1], aside[0] + "-wal");
 }
 
+TEST_F(SqlitePrefsTest, TextThatIsNotUtf8LoadsAsItsBytes) {
+    open()->setInt("good", 7);
+    // Stored by another program or a damaged disk: text columns holding bytes that are not UTF-8.
+    runSql("INSERT INTO prefs VALUES (CAST(X'6BFF80' AS TEXT), 'string', CAST(X'C328FE00E282' AS TEXT))");
+    auto store = open();
+    EXPECT_EQ(store->getString("k\xff\x80"), std::string("\xc3\x28\xfe\0\xe2\x82", 6));
+    EXPECT_EQ(store->getInt("good"), 7);
+    EXPECT_TRUE(diagnostics.messages.empty()) << diagnostics.joined();
+}
+
 TEST_F(SqlitePrefsTest, BadRowsAreSkippedAndTheRestLoads) {
     struct BadRow {
         const char* key;
@@ -522,29 +537,27 @@ TEST_F(SqlitePrefsTest, BadRowsAreSkippedAndTheRestLoads) {
     EXPECT_FALSE(diagnostics.anyMentions("'unknown-type'")) << diagnostics.joined();
 }
 
-TEST_F(SqlitePrefsTest, DirectoryThatCannotBeCreatedFallsBackToMemory) {
+TEST_F(SqlitePrefsTest, DirectoryThatCannotBeCreatedKeepsValuesForTheRun) {
     writeBytes(dir.file("file"), "a file, not a directory");
     const std::string blocked = dir.file("file/saves/prefs.db");
     auto store = SqlitePrefStore::open(blocked, diagnostics.log());
-    ASSERT_NE(dynamic_cast<MemoryPrefStore*>(store.get()), nullptr);
     EXPECT_TRUE(diagnostics.anyMentions(blocked)) << diagnostics.joined();
     store->setInt("still", 5);
     EXPECT_EQ(store->getInt("still"), 5);
+    EXPECT_FALSE(store->allSaved());
+    EXPECT_EQ(diagnostics.messages.size(), 1u) << diagnostics.joined();
 }
 
-// Runs check in a child process without root rights, as root ignores file permissions. check
-// returns what went wrong, empty when all is well.
-std::string runUnprivileged(const std::function<std::string()>& check) {
+// Runs check in a child process, so it may drop root rights, take a mount namespace or lower its
+// limits without touching the tests. check returns what went wrong, empty when all is well.
+std::string runInChild(const std::function<std::string()>& check) {
     int channel[2];
     if (pipe(channel) != 0) return "no pipe";
     const pid_t child = fork();
     if (child == -1) return "no fork";
     if (child == 0) {
         close(channel[0]);
-        std::string problems;
-        const uid_t nobody = 65534;
-        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) problems = "cannot drop root rights";
-        else problems = check();
+        const std::string problems = check();
         const ssize_t written = write(channel[1], problems.data(), problems.size());
         _exit(written == static_cast<ssize_t>(problems.size()) ? 0 : 1);
     }
@@ -560,44 +573,191 @@ std::string runUnprivileged(const std::function<std::string()>& check) {
     return problems;
 }
 
-// Opens path without write rights and checks the store that comes back.
-std::string checkUnwritable(const std::string& path, bool expectFile) {
+constexpr uid_t kNobody = 65534;
+
+// Root ignores file permissions, so a permission case runs as nobody, owning the save.
+std::string becomeNobodyOwning(const std::string& saveDir) {
+    for (const std::string& name : {saveDir, saveDir + "/prefs.db"})
+        if (chown(name.c_str(), kNobody, kNobody) != 0) return "cannot hand the save to nobody";
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return "cannot drop root rights";
+    return "";
+}
+
+bool anySetAside(const std::string& saveDir) {
+    for (const auto& entry : fs::directory_iterator(saveDir))
+        if (entry.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0) return true;
+    return false;
+}
+
+// A mount namespace of our own, so mounts made for a case vanish with its process.
+std::string privateMounts() {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("no mount namespace: ") + std::strerror(errno);
+    return "";
+}
+
+// What makes the save folder unwritable for a while, in a child process.
+struct Obstacle {
+    struct Blocked {
+        std::string unavailable;      // why this machine cannot set the obstacle up
+        std::function<void()> lift;  // takes the obstacle away again
+    };
+    const char* name;
+    std::function<Blocked(const std::string& saveDir)> block;
+};
+
+std::vector<Obstacle> obstacles() {
+    using Blocked = Obstacle::Blocked;
+    return {
+        {"ReadOnlyFile",
+         [](const std::string& saveDir) {
+             const std::string file = saveDir + "/prefs.db";
+             if (std::string problem = becomeNobodyOwning(saveDir); !problem.empty()) return Blocked{problem, {}};
+             chmod(file.c_str(), 0444);
+             return Blocked{"", [file] { chmod(file.c_str(), 0644); }};
+         }},
+        {"ReadOnlyFolder",
+         [](const std::string& saveDir) {
+             if (std::string problem = becomeNobodyOwning(saveDir); !problem.empty()) return Blocked{problem, {}};
+             chmod(saveDir.c_str(), 0555);
+             return Blocked{"", [saveDir] { chmod(saveDir.c_str(), 0755); }};
+         }},
+        {"ReadOnlyMount",
+         [](const std::string& saveDir) {
+             if (std::string problem = privateMounts(); !problem.empty()) return Blocked{problem, {}};
+             const char* dir = saveDir.c_str();
+             if (mount(dir, dir, nullptr, MS_BIND, nullptr) != 0 ||
+                 mount(nullptr, dir, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                 return Blocked{std::string("cannot mount read-only: ") + std::strerror(errno), {}};
+             return Blocked{"", [saveDir] { mount(nullptr, saveDir.c_str(), nullptr, MS_BIND | MS_REMOUNT, nullptr); }};
+         }},
+        {"FullDisk",
+         [](const std::string& saveDir) {
+             const std::string file = saveDir + "/prefs.db";
+             const std::string save = readBytes(file);
+             if (std::string problem = privateMounts(); !problem.empty()) return Blocked{problem, {}};
+             if (mount("tmpfs", saveDir.c_str(), "tmpfs", 0, "size=1m") != 0)
+                 return Blocked{std::string("cannot mount a small disk: ") + std::strerror(errno), {}};
+             writeBytes(file, save);
+             const std::string filler = saveDir + "/filler";
+             const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0644);
+             const std::string block(4096, 'f');
+             while (::write(fd, block.data(), block.size()) > 0) {
+             }
+             ::close(fd);
+             return Blocked{"", [filler] { unlink(filler.c_str()); }};
+         }},
+        {"FileSizeLimit",
+         [](const std::string&) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{};
+             getrlimit(RLIMIT_FSIZE, &limit);
+             const rlimit none{0, limit.rlim_max};
+             if (setrlimit(RLIMIT_FSIZE, &none) != 0) return Blocked{"cannot limit file sizes", {}};
+             return Blocked{"", [limit] { setrlimit(RLIMIT_FSIZE, &limit); }};
+         }},
+        {"LockedByAnotherProgram",
+         [](const std::string& saveDir) {
+             sqlite3* other = nullptr;
+             sqlite3_open((saveDir + "/prefs.db").c_str(), &other);
+             if (sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+                 return Blocked{"cannot take the lock", {}};
+             return Blocked{"", [other] {
+                                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+                                sqlite3_close(other);
+                            }};
+         }},
+    };
+}
+
+void PrintTo(const Obstacle& obstacle, std::ostream* out) { *out << obstacle.name; }
+
+class SqliteObstacleTest : public SqlitePrefsTest, public ::testing::WithParamInterface<Obstacle> {};
+
+INSTANTIATE_TEST_SUITE_P(Unwritable, SqliteObstacleTest, ::testing::ValuesIn(obstacles()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The save must load, stay untouched while it cannot be written, and take every change kept in
+// the meantime once it can.
+std::string checkRidesOut(const Obstacle& obstacle, const std::string& saveDir) {
+    const std::string path = saveDir + "/prefs.db";
+    Obstacle::Blocked blocked = obstacle.block(saveDir);
+    if (!blocked.unavailable.empty()) return "unavailable: " + blocked.unavailable;
+    const std::string before = readBytes(path);
     Diagnostics diagnostics;
-    auto store = SqlitePrefStore::open(path, diagnostics.log());
     std::string problems;
-    const bool isFile = dynamic_cast<SqlitePrefStore*>(store.get()) != nullptr;
-    const bool isMemory = dynamic_cast<MemoryPrefStore*>(store.get()) != nullptr;
-    if (expectFile ? !isFile : !isMemory) problems += "wrong kind of store; ";
-    if (!diagnostics.anyMentions(path)) problems += "no diagnostic naming the file; ";
-    store->setInt("still", 5);
-    if (store->getInt("still") != 5) problems += "the store does not keep values; ";
+    const auto check = [&](bool ok, const char* what) {
+        if (!ok) problems += std::string(what) + "; ";
+    };
+    {
+        auto store = SqlitePrefStore::open(path, diagnostics.log());
+        check(store->getInt("old") == 1 && store->getString("name") == "night shift", "saved values not loaded");
+        store->setInt("new", 2);
+        store->remove("gone");
+        store->setInt("new", 3);
+        check(store->getInt("new") == 3 && !store->get("gone"), "pending writes do not read back");
+        check(!store->allSaved(), "a write claims to be saved");
+        check(readBytes(path) == before, "the file was changed");
+        check(!anySetAside(saveDir), "the file was set aside");
+        check(diagnostics.messages.size() == 1 && diagnostics.anyMentions(path),
+              "not exactly one diagnostic naming the file");
+        blocked.lift();
+        store->setInt("later", 4);
+        check(store->allSaved(), "writes do not resume once the file can be written");
+    }
+    const std::size_t beforeReopening = diagnostics.messages.size();
+    auto reopened = SqlitePrefStore::open(path, diagnostics.log());
+    check(reopened->getInt("old") == 1 && reopened->getInt("new") == 3 && reopened->getInt("later") == 4 &&
+              !reopened->get("gone"),
+          "changes made while blocked were lost");
+    check(diagnostics.messages.size() == beforeReopening, "the reopened file gives diagnostics");
     return problems.empty() ? "" : problems + diagnostics.joined();
 }
 
-TEST_F(SqlitePrefsTest, ReadOnlyDirectoryFallsBackToMemory) {
-    const std::string emptyDir = dir.file("empty");
-    const std::string filledDir = dir.file("filled");
-    fs::create_directory(emptyDir);
-    fs::create_directory(filledDir);
-    SqlitePrefStore::open(filledDir + "/prefs.db", diagnostics.log())->setInt("old", 1);
-    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-    fs::permissions(emptyDir, readOnly);
-    fs::permissions(filledDir, readOnly);
-
-    EXPECT_EQ(runUnprivileged([&] { return checkUnwritable(emptyDir + "/prefs.db", false); }), "");
-    EXPECT_EQ(runUnprivileged([&] { return checkUnwritable(filledDir + "/prefs.db", false); }), "");
-    EXPECT_EQ(SqlitePrefStore::open(filledDir + "/prefs.db", diagnostics.log())->getInt("old"), 1);
+TEST_P(SqliteObstacleTest, LoadsTheSaveAndWritesOnceItCan) {
+    const std::string saveDir = dir.file("save");
+    {
+        auto store = SqlitePrefStore::open(saveDir + "/prefs.db", diagnostics.log());
+        store->setInt("old", 1);
+        store->setString("name", "night shift");
+        store->setInt("gone", 9);
+    }
+    const std::string problems = runInChild([&] { return checkRidesOut(GetParam(), saveDir); });
+    if (problems.rfind("unavailable: ", 0) == 0) GTEST_SKIP() << problems;
+    EXPECT_EQ(problems, "");
 }
 
-TEST_F(SqlitePrefsTest, ReadOnlyFileIsSetAsideInAWritableDirectory) {
-    SqlitePrefStore::open(path, diagnostics.log())->setInt("old", 1);
-    // Owned by root and world-writable directory, so the unprivileged check cannot write the file.
-    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(dir.path(), fs::perms::all);
+TEST_F(SqlitePrefsTest, WritesBlockedByALockAreRetriedAtFlush) {
+    auto store = open();
+    store->setInt("before", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto& sqlite = dynamic_cast<SqlitePrefStore&>(*store);
+    store->setInt("during", 2);
+    store->flush();
+    EXPECT_FALSE(sqlite.allSaved());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 
-    EXPECT_EQ(runUnprivileged([&] { return checkUnwritable(path, true); }), "");
-    EXPECT_EQ(namesStartingWith(dir, "prefs.db.corrupt-").size(), 1u);
+    store->flush();
+    EXPECT_TRUE(sqlite.allSaved());
+    EXPECT_EQ(open()->getInt("during"), 2);
+    EXPECT_TRUE(diagnostics.anyMentions("saving again")) << diagnostics.joined();
+}
+
+TEST_F(SqlitePrefsTest, ClosingWithUnsavedChangesSaysSo) {
+    {
+        auto store = open();
+        store->setInt("kept", 1);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    open()->setInt("kept", 2);
+    sqlite3_close(other);
+    EXPECT_TRUE(diagnostics.anyMentions("1 unsaved change(s) lost")) << diagnostics.joined();
+    EXPECT_EQ(open()->getInt("kept"), 1);
 }
 
 // ---- where saves live ----
