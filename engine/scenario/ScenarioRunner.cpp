@@ -7,6 +7,7 @@
 
 #include "engine/audio/SoundSource.h"
 #include "engine/app/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UiSystem.h"
@@ -325,7 +326,7 @@ void ScenarioRunner::step(const std::string& line) {
         nlohmann::json prefs = nlohmann::json::object();
         for (const auto& [k, v] : engine_.prefs().all()) prefs[k] = prefToJson(v);
         nlohmann::json doc{{"prefs", prefs}, {"objects", engine_.scene() ? dumpObjects(*engine_.scene()) : nlohmann::json::array()}};
-        out_ << doc.dump() << "\n";
+        out_ << jsonText(doc) << "\n";
     } else if (cmd == "screenshot") {
         need(1);
         frames(1);

@@ -221,6 +221,15 @@ TEST_F(ScenarioTest, DumpPrintsOneJsonObjectOfSavedStateAndObjects) {
     EXPECT_EQ(byPath["Sensor"]["components"], (nlohmann::json{"Toucher", "Toucher"}));
 }
 
+TEST_F(ScenarioTest, DumpShowsSavedTextThatIsNotUtf8) {
+    // A damaged save file can hold any bytes, in keys as well as values.
+    kit.engine().prefs().setString("plate", "34 \xff\xfe DVR");
+    kit.engine().prefs().setInt("bad\x80key", 1);
+    ASSERT_EQ(run("dump\n"), 0) << out.str();
+    const nlohmann::json doc = nlohmann::json::parse(out.str());
+    EXPECT_EQ(doc["prefs"], (nlohmann::json{{"plate", "34 \uFFFD\uFFFD DVR"}, {"bad\uFFFDkey", 1}}));
+}
+
 TEST_F(ScenarioTest, AMissingFileIsAFailure) {
     eng::ScenarioRunner runner(kit.engine(), out);
     EXPECT_NE(runner.runFile(kit.contentDir() + "/none.txt"), 0);
