@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -25,6 +26,7 @@ public:
         std::filesystem::remove_all(dir_, error);
     }
     eng::PrefStore& store() { return *store_; }
+    std::string path() const { return dir_ + "/prefs.db"; }
 
 private:
     std::string dir_;
@@ -37,6 +39,20 @@ void BM_PrefsCommittedWriteInt(benchmark::State& state) {
     for (auto _ : state) temp.store().setInt("garage.money", ++value);
 }
 BENCHMARK(BM_PrefsCommittedWriteInt);
+
+// A write while another program holds the file: how long the frame that makes it waits.
+void BM_PrefsWriteWhileLocked(benchmark::State& state) {
+    TempStore temp;
+    temp.store().setInt("garage.money", 0);
+    sqlite3* other = nullptr;
+    sqlite3_open(temp.path().c_str(), &other);
+    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    std::int32_t value = 0;
+    for (auto _ : state) temp.store().setInt("garage.money", ++value);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+BENCHMARK(BM_PrefsWriteWhileLocked)->Unit(benchmark::kMillisecond);
 
 void BM_PrefsReadInt(benchmark::State& state) {
     TempStore temp;
