@@ -13,151 +13,11 @@
 #include "engine/platform/GlApi.h"
 #include "engine/platform/GlTextureCache.h"
 #include "engine/platform/RenderBatches.h"
+#include "engine/platform/Shaders.h"
 #include "engine/platform/UiRenderer.h"
 
 namespace eng {
 namespace {
-
-const char* const kSceneVertexShader = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_color;
-layout(location = 4) in vec4 i_model0;
-layout(location = 5) in vec4 i_model1;
-layout(location = 6) in vec4 i_model2;
-layout(location = 7) in vec4 i_model3;
-layout(location = 8) in vec4 i_color;
-layout(location = 9) in vec4 i_emission;
-uniform mat4 u_viewProjection;
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
-out vec3 v_emission;
-void main() {
-    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-    vec4 world = model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    v_normal = transpose(inverse(mat3(model))) * a_normal;  // buildings are scaled unevenly
-    v_uv = a_uv;
-    v_color = a_color * i_color;
-    v_emission = i_emission.rgb;
-    gl_Position = u_viewProjection * world;
-}
-)";
-
-const char* const kSceneFragmentShader = R"(
-const int kMaxLights = 32;
-uniform sampler2D u_texture;
-uniform vec3 u_eye;
-uniform vec3 u_ambient;
-uniform vec3 u_sunDirection;
-uniform vec3 u_sunColor;
-uniform vec4 u_fog;
-uniform int u_lightCount;
-uniform vec4 u_lightPositionRange[kMaxLights];
-uniform vec4 u_lightDirectionCos[kMaxLights];
-uniform vec4 u_lightColorSpot[kMaxLights];
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-in vec3 v_emission;
-out vec4 fragColor;
-
-// Gentle near the light, zero exactly at its range, so lights beyond it drop out without a seam.
-vec3 localLight(int i, vec3 n, vec3 toLight, float reachSquared) {
-    vec3 l = normalize(toLight);
-    float falloff = (1.0 - reachSquared) * (1.0 - reachSquared);
-    if (u_lightColorSpot[i].w > 0.5) {
-        float outer = u_lightDirectionCos[i].w;
-        falloff *= smoothstep(outer, mix(outer, 1.0, 0.25), dot(-l, u_lightDirectionCos[i].xyz));
-    }
-    return u_lightColorSpot[i].rgb * falloff * max(dot(n, l), 0.0);
-}
-
-void main() {
-    vec4 base = v_color * texture(u_texture, v_uv);
-    vec3 n = normalize(v_normal);
-    vec3 light = u_ambient + u_sunColor * max(dot(n, -u_sunDirection), 0.0);
-    for (int i = 0; i < u_lightCount; ++i) {
-        vec3 toLight = u_lightPositionRange[i].xyz - v_world;
-        float reachSquared = dot(toLight, toLight) / (u_lightPositionRange[i].w * u_lightPositionRange[i].w);
-        if (reachSquared < 1.0) light += localLight(i, n, toLight, reachSquared);
-    }
-    vec3 color = base.rgb * light + v_emission;
-    float fogDepth = u_fog.w * length(v_world - u_eye);
-    fragColor = vec4(mix(u_fog.rgb, color, exp(-fogDepth * fogDepth)), base.a);
-}
-)";
-
-const char* const kSkyVertexShader = R"(
-out vec2 v_ndc;
-void main() {
-    // One triangle covering the viewport.
-    v_ndc = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    gl_Position = vec4(v_ndc, 0.0, 1.0);
-}
-)";
-
-const char* const kSkyFragmentShader = R"(
-uniform mat4 u_inverseViewProjection;
-uniform vec3 u_eye;
-uniform vec3 u_skyTop;
-uniform vec3 u_skyHorizon;
-uniform vec4 u_fog;
-in vec2 v_ndc;
-out vec4 fragColor;
-void main() {
-    vec4 far = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
-    float up = clamp(normalize(far.xyz / far.w - u_eye).y, 0.0, 1.0);
-    vec3 sky = mix(u_skyHorizon, u_skyTop, sqrt(up));
-    // Fogged ground fades into fog colour, so the horizon must too or a seam shows.
-    if (u_fog.w > 0.0) sky = mix(u_fog.rgb, sky, smoothstep(0.0, 0.3, up));
-    fragColor = vec4(sky, 1.0);
-}
-)";
-
-const char* const kParticleVertexShader = R"(
-layout(location = 0) in vec2 a_corner;
-layout(location = 1) in vec4 i_positionSize;
-layout(location = 2) in vec4 i_color;
-layout(location = 3) in float i_streak;
-uniform mat4 u_viewProjection;
-uniform vec3 u_right;
-uniform vec3 u_up;
-out vec2 v_corner;
-out vec4 v_color;
-out float v_streak;
-out vec3 v_world;
-void main() {
-    bool streak = i_streak > 0.5;
-    float size = i_positionSize.w;
-    vec3 up = streak ? vec3(0.0, 1.0, 0.0) : u_up;
-    float halfWidth = size * (streak ? 0.04 : 0.5);
-    v_world = i_positionSize.xyz + u_right * (a_corner.x * halfWidth) + up * (a_corner.y * size * 0.5);
-    v_corner = a_corner;
-    v_color = i_color;
-    v_streak = i_streak;
-    gl_Position = u_viewProjection * vec4(v_world, 1.0);
-}
-)";
-
-const char* const kParticleFragmentShader = R"(
-uniform vec3 u_eye;
-uniform vec4 u_fog;
-in vec2 v_corner;
-in vec4 v_color;
-in float v_streak;
-in vec3 v_world;
-out vec4 fragColor;
-void main() {
-    float shape = v_streak > 0.5 ? 1.0 - abs(v_corner.y) : 1.0 - smoothstep(0.3, 1.0, length(v_corner));
-    float fogDepth = u_fog.w * length(v_world - u_eye);
-    fragColor = vec4(mix(u_fog.rgb, v_color.rgb, exp(-fogDepth * fogDepth)), v_color.a * shape);
-}
-)";
 
 struct Instance {
     Mat4 model;
@@ -258,9 +118,9 @@ GlRenderer::Impl::~Impl() {
 }
 
 bool GlRenderer::Impl::init(std::string* error) {
-    sceneProgram = buildProgram(kSceneVertexShader, kSceneFragmentShader, error);
-    skyProgram = sceneProgram ? buildProgram(kSkyVertexShader, kSkyFragmentShader, error) : 0;
-    particleProgram = skyProgram ? buildProgram(kParticleVertexShader, kParticleFragmentShader, error) : 0;
+    sceneProgram = buildProgram(shaders::kSceneVert, shaders::kSceneFrag, error);
+    skyProgram = sceneProgram ? buildProgram(shaders::kSkyVert, shaders::kSkyFrag, error) : 0;
+    particleProgram = skyProgram ? buildProgram(shaders::kParticleVert, shaders::kParticleFrag, error) : 0;
     ui = particleProgram ? UiRenderer::create(error) : nullptr;
     if (!ui) return false;
 

@@ -5,51 +5,11 @@
 #include <cstddef>
 
 #include "engine/platform/GlTextureCache.h"
+#include "engine/platform/Shaders.h"
 #include "engine/platform/TextLayout.h"
 
 namespace eng {
 namespace {
-
-const char* const kVertexShader = R"(
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec4 a_shape;
-layout(location = 4) in vec2 a_style;
-uniform vec2 u_framebuffer;
-out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_shape;
-out vec2 v_style;
-void main() {
-    v_uv = a_uv;
-    v_color = a_color;
-    v_shape = a_shape;
-    v_style = a_style;
-    vec2 ndc = a_position / u_framebuffer * 2.0 - 1.0;
-    gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
-}
-)";
-
-const char* const kFragmentShader = R"(
-uniform sampler2D u_texture;
-in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_shape;
-in vec2 v_style;
-out vec4 fragColor;
-// Signed distance to a rounded rectangle, negative inside; gives the corners and a soft edge.
-float roundedBox(vec2 p, vec2 halfSize, float radius) {
-    vec2 q = abs(p) - halfSize + radius;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-}
-void main() {
-    vec4 texel = texture(u_texture, v_uv);
-    vec4 color = v_style.y > 0.5 ? v_color * texel : vec4(v_color.rgb, v_color.a * texel.r);
-    if (v_style.x >= 0.0) color.a *= clamp(0.5 - roundedBox(v_shape.xy, v_shape.zw, v_style.x), 0.0, 1.0);
-    fragColor = color;
-}
-)";
 
 // Bigger text is baked at this size and stretched: slightly soft, but the atlas stays small.
 constexpr int kMaxBakedPixels = 160;
@@ -74,7 +34,7 @@ float alignedStart(const UiItem& item, float lineWidth) {
 
 std::unique_ptr<UiRenderer> UiRenderer::create(std::string* error) {
     std::unique_ptr<UiRenderer> ui(new UiRenderer());
-    ui->program_ = buildProgram(kVertexShader, kFragmentShader, error);
+    ui->program_ = buildProgram(shaders::kUiVert, shaders::kUiFrag, error);
     if (!ui->program_) return nullptr;
     ui->framebufferUniform_ = glGetUniformLocation(ui->program_, "u_framebuffer");
     glUseProgram(ui->program_);

@@ -1,0 +1,21 @@
+# Writes every shader in SHADER_DIR into one header as string constants, so the sources are part
+# of the program (the browser build has no files to read them from). scene.vert becomes
+# eng::shaders::kSceneVert.
+file(GLOB sources "${SHADER_DIR}/*.vert" "${SHADER_DIR}/*.frag")
+list(SORT sources)
+set(text "#pragma once\n// Generated from engine/platform/shaders/ by Embed.cmake; edit the shader files instead.\n\nnamespace eng::shaders {\n")
+foreach(source IN LISTS sources)
+  get_filename_component(file "${source}" NAME)
+  string(REPLACE "." ";" parts "${file}")
+  set(name "k")
+  foreach(part IN LISTS parts)
+    string(SUBSTRING "${part}" 0 1 first)
+    string(SUBSTRING "${part}" 1 -1 rest)
+    string(TOUPPER "${first}" first)
+    string(APPEND name "${first}${rest}")
+  endforeach()
+  file(READ "${source}" body)
+  string(APPEND text "\ninline constexpr const char* ${name} = R\"glsl(\n${body})glsl\";\n")
+endforeach()
+string(APPEND text "\n}  // namespace eng::shaders\n")
+file(WRITE "${OUTPUT}" "${text}")
