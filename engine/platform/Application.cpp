@@ -9,6 +9,7 @@
 #include <ctime>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,7 @@
 #include "engine/app/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/FramePacing.h"
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/OpenAlDevice.h"
 #include "engine/platform/Screenshot.h"
@@ -317,12 +319,16 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
     int rc = 0;
     if (presenter) {
         auto last = std::chrono::steady_clock::now();
+        FrameClock::time_point due = last;
         for (long n = 0; !engine.quitRequested() && (opt.frames < 0 || n < opt.frames); ++n) {
             if (!presenter->poll()) break;
             // A fixed step when a frame count is asked for, so screenshots are repeatable.
             engine.frame(opt.frames >= 0 ? 1.f / 60.f : frameSeconds(last));
             const bool last_frame = opt.frames >= 0 && n + 1 == opt.frames;
             if (!presenter->draw(last_frame ? opt.screenshot : "")) rc = 1;
+            // Vsync holds frames to the display's rate; the game's cap may ask for fewer.
+            due = nextFrameStart(due, FrameClock::now(), engine.display().targetFrameRate);
+            std::this_thread::sleep_until(due);
         }
         if (opt.stats) presenter->printStats();
     } else {
