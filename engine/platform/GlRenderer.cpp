@@ -31,6 +31,11 @@ struct ParticleInstance {
     float streak;
 };
 
+struct FlareInstance {
+    Vec4 centreRadius;
+    Vec3 color;
+};
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
@@ -83,19 +88,22 @@ struct GlRenderer::Impl {
     void drawItems(const ViewMatrices& view, const RenderFrame& frame, const MeshLibrary& meshes);
     void setSceneUniforms(const ViewMatrices& view, const RenderFrame& frame);
     void drawParticles(const ViewMatrices& view, const RenderFrame& frame);
+    void drawFlares(const ViewMatrices& view, const RenderFrame& frame, float aspect);
     const GpuMesh* gpuMesh(MeshId id, const MeshLibrary& meshes);
     void upload(GpuMesh& gpu, const MeshData& data, const std::string& name);
     void bindInstances(std::uint32_t first);
 
     GlTextureCache textures;
     std::unique_ptr<UiRenderer> ui;
-    GLuint sceneProgram = 0, skyProgram = 0, particleProgram = 0;
+    GLuint sceneProgram = 0, skyProgram = 0, particleProgram = 0, flareProgram = 0;
     GLuint instanceBuffer = 0, emptyVao = 0, particleVao = 0, particleCorners = 0, particleBuffer = 0;
+    GLuint flareVao = 0, flareBuffer = 0;
     GLuint whiteTexture = 0, sceneSampler = 0;
-    std::size_t instanceCapacity = 0, particleCapacity = 0;
+    std::size_t instanceCapacity = 0, particleCapacity = 0, flareCapacity = 0;
     std::vector<GpuMesh> meshes;
     std::vector<Instance> instances;
     std::vector<ParticleInstance> particles;
+    std::vector<FlareInstance> flares;
     std::unordered_set<std::string> reportedMeshes;
     int drawCalls = 0;
 };
@@ -106,22 +114,24 @@ GlRenderer::Impl::~Impl() {
         glDeleteBuffers(1, &mesh.vbo);
         glDeleteBuffers(1, &mesh.ibo);
     }
-    const GLuint buffers[] = {instanceBuffer, particleCorners, particleBuffer};
-    glDeleteBuffers(3, buffers);
-    const GLuint arrays[] = {emptyVao, particleVao};
-    glDeleteVertexArrays(2, arrays);
+    const GLuint buffers[] = {instanceBuffer, particleCorners, particleBuffer, flareBuffer};
+    glDeleteBuffers(4, buffers);
+    const GLuint arrays[] = {emptyVao, particleVao, flareVao};
+    glDeleteVertexArrays(3, arrays);
     glDeleteTextures(1, &whiteTexture);
     glDeleteSamplers(1, &sceneSampler);
     glDeleteProgram(sceneProgram);
     glDeleteProgram(skyProgram);
     glDeleteProgram(particleProgram);
+    glDeleteProgram(flareProgram);
 }
 
 bool GlRenderer::Impl::init(std::string* error) {
     sceneProgram = buildProgram(shaders::kSceneVert, shaders::kSceneFrag, error);
     skyProgram = sceneProgram ? buildProgram(shaders::kSkyVert, shaders::kSkyFrag, error) : 0;
     particleProgram = skyProgram ? buildProgram(shaders::kParticleVert, shaders::kParticleFrag, error) : 0;
-    ui = particleProgram ? UiRenderer::create(error) : nullptr;
+    flareProgram = particleProgram ? buildProgram(shaders::kFlareVert, shaders::kFlareFrag, error) : 0;
+    ui = flareProgram ? UiRenderer::create(error) : nullptr;
     if (!ui) return false;
 
     glGenBuffers(1, &instanceBuffer);
@@ -158,6 +168,23 @@ bool GlRenderer::Impl::init(std::string* error) {
     perParticle(1, 4, offsetof(ParticleInstance, positionSize));
     perParticle(2, 4, offsetof(ParticleInstance, color));
     perParticle(3, 1, offsetof(ParticleInstance, streak));
+
+    // Flares share the particles' quad corners.
+    glGenVertexArrays(1, &flareVao);
+    glGenBuffers(1, &flareBuffer);
+    glBindVertexArray(flareVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleCorners);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, flareBuffer);
+    const auto perFlare = [](GLuint location, GLint components, std::size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, sizeof(FlareInstance),
+                              reinterpret_cast<const void*>(offset));
+        glVertexAttribDivisor(location, 1);
+    };
+    perFlare(1, 4, offsetof(FlareInstance, centreRadius));
+    perFlare(2, 3, offsetof(FlareInstance, color));
     glBindVertexArray(0);
     return true;
 }
@@ -171,10 +198,12 @@ void GlRenderer::Impl::drawView(const CameraView& camera, const RenderFrame& fra
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    const ViewMatrices view = viewMatrices(camera, float(vp.width) / float(vp.height));
+    const float aspect = float(vp.width) / float(vp.height);
+    const ViewMatrices view = viewMatrices(camera, aspect);
     drawSky(view, frame.environment);
     drawItems(view, frame, library);
     drawParticles(view, frame);
+    drawFlares(view, frame, aspect);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -369,6 +398,30 @@ void GlRenderer::Impl::drawParticles(const ViewMatrices& view, const RenderFrame
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(particleVao);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(particles.size()));
+    ++drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::Impl::drawFlares(const ViewMatrices& view, const RenderFrame& frame, float aspect) {
+    if (frame.flares.empty()) return;
+    const Environment& env = frame.environment;
+    const std::vector<FlareSprite> sprites = planFlares(frame.flares, view.viewProjection, view.eye,
+                                                        env.fog ? env.fogDensity : 0.f);
+    if (sprites.empty()) return;
+    flares.clear();
+    for (const FlareSprite& s : sprites) flares.push_back({Vec4(s.centre, s.radius), s.color});
+    streamBuffer(GL_ARRAY_BUFFER, flareBuffer, flareCapacity, flares.data(), flares.size() * sizeof(FlareInstance));
+
+    glUseProgram(flareProgram);
+    glUniform1f(glGetUniformLocation(flareProgram, "u_aspect"), aspect);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glBindVertexArray(flareVao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(flares.size()));
     ++drawCalls;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a RenderFrame with OpenGL 3.3 core, staying within what OpenGL ES 3.0 also offers: a sky
 // gradient, the scene lit by the sun, ambient light, up to kMaxLights point and spot lights and
-// emission, fog, particles, then the extra views (the mirror) and finally the UI.
+// emission, fog, particles, lens flares, then the extra views (the mirror) and finally the UI.
 //
 // Cameras look along their local +Z with their local +X on the right of the screen, as the
 // engine's math conventions name them. Front faces wind counter-clockwise about their outward

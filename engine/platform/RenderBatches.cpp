@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <tuple>
 
 namespace eng {
@@ -78,6 +79,26 @@ BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& mes
     for (const auto& entry : blended) plan.order.push_back(entry.second);
     appendBatches(plan, draws, firstBlended, true);
     return plan;
+}
+
+std::vector<FlareSprite> planFlares(const std::vector<FlareItem>& flares, const Mat4& viewProjection, Vec3 eye,
+                                    float fogDensity) {
+    std::vector<FlareSprite> sprites;
+    for (const FlareItem& flare : flares) {
+        const Vec3 color = Vec3(flare.color.r, flare.color.g, flare.color.b) * flare.color.a;
+        if (flare.brightness <= 0 || std::max({color.r, color.g, color.b}) <= 0) continue;
+        const Vec3 toEye = eye - flare.position;
+        const float distance = glm::length(toEye);
+        const Vec3 pulled = distance > 0 ? flare.position + toEye * (std::min(kFlarePull, distance * 0.5f) / distance)
+                                         : flare.position;
+        const Vec4 clip = viewProjection * Vec4(pulled, 1);
+        if (clip.w <= 0) continue;
+        const Vec3 ndc = Vec3(clip) / clip.w;
+        if (std::fabs(ndc.x) > 1 || std::fabs(ndc.y) > 1 || std::fabs(ndc.z) > 1) continue;
+        const float fogDepth = fogDensity * distance;
+        sprites.push_back({ndc, kFlareRadius * flare.brightness, color * std::exp(-fogDepth * fogDepth)});
+    }
+    return sprites;
 }
 
 }  // namespace eng

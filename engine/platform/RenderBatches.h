@@ -1,5 +1,6 @@
 #pragma once
-// How a frame's draw items become instanced draw calls, kept free of GL so it can be tested.
+// How a frame's draw items and flares become instanced draw calls, kept free of GL so it can be
+// tested.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,5 +27,22 @@ struct BatchPlan {
 // and texture merge. Items outside the view, or with an unknown or empty mesh, are left out.
 BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, const Mat4& viewProjection,
                       Vec3 eye);
+
+struct FlareSprite {
+    Vec3 centre{0};   // normalised device coordinates; z is the depth the glow is tested at
+    float radius = 0;  // in normalised device units of the viewport's height
+    Vec3 color{0};    // added to the picture, fog already applied
+};
+
+inline constexpr float kFlareRadius = 0.12f;  // of a brightness 1 flare, in NDC height units
+// A flare is depth tested this far in front of its light, so the lamp and the car around it do not
+// cut its glow; what stands further in front hides it.
+inline constexpr float kFlarePull = 1.0f;
+
+// The flares seen in a view: those behind the eye, beyond its near or far plane, with their centre
+// off the screen, or without brightness or colour are left out. Fog (exponential-squared density,
+// 0 for none) fades them as it fades the scene.
+std::vector<FlareSprite> planFlares(const std::vector<FlareItem>& flares, const Mat4& viewProjection, Vec3 eye,
+                                    float fogDensity);
 
 }  // namespace eng

@@ -124,6 +124,8 @@ void gatherObject(const Object& o, RenderFrame& frame) {
         } else if (auto* l = dynamic_cast<const Light*>(comp.get())) {
             frame.lights.push_back({l->spot ? LightKind::Spot : LightKind::Point, o.position(), o.forward(), l->color,
                                     l->intensity, l->range, l->spotAngle});
+        } else if (auto* f = dynamic_cast<const LensFlare*>(comp.get())) {
+            frame.flares.push_back({o.position(), f->color, f->brightness});
         } else if (auto* p = dynamic_cast<const ParticleSystem*>(comp.get())) {
             p->emit(frame.particles);
         } else if (auto* c = dynamic_cast<const Camera*>(comp.get()); c && c->inset) {

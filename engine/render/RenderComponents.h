@@ -44,6 +44,7 @@ public:
     float spotAngle = 45;
 };
 
+// A glow on screen where its object is seen: light bars, lamps.
 class LensFlare : public Component {
 public:
     static void bind(Binder<LensFlare>& b);

@@ -38,6 +38,13 @@ struct ParticleItem {
     bool streak = false;  // rain drops draw as short vertical streaks
 };
 
+// A glow over the scene where a light is seen, the same size on screen however far it is.
+struct FlareItem {
+    Vec3 position{0};
+    Color color;
+    float brightness = 1;  // scales the glow's size
+};
+
 struct CameraView {
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};  // looks along its local +Z, up is local +Y
@@ -91,11 +98,13 @@ struct RenderFrame {
     std::vector<DrawItem> draws;
     std::vector<LightItem> lights;
     std::vector<ParticleItem> particles;
+    std::vector<FlareItem> flares;
     std::vector<UiItem> ui;  // back to front
     void clear() {
         draws.clear();
         lights.clear();
         particles.clear();
+        flares.clear();
         ui.clear();
         extraViews.clear();
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -121,6 +122,55 @@ TEST_F(Batches, ItemsOutsideTheViewAreLeftOut) {
         item(glass, Vec3(0, 0, -10), 0.5f),
     };
     EXPECT_EQ(plan(draws).order, (std::vector<std::uint32_t>{5, 0, 4}));  // near to far
+}
+
+// A camera at the origin looking along +Z, as the renderer builds it.
+const eng::Mat4 kForwardView =
+    glm::perspective(glm::radians(60.f), 16.f / 9, 0.1f, 100.f) * glm::scale(eng::Mat4(1), Vec3(1, 1, -1));
+
+eng::FlareItem flare(Vec3 at, eng::Color color = {1, 0.2f, 0.1f, 1}, float brightness = 1) {
+    return {at, color, brightness};
+}
+
+TEST(Flares, OnlyThoseSeenOnScreenAreDrawn) {
+    const std::vector<eng::FlareItem> flares = {
+        flare(Vec3(0, 0, 10)),                      // in view
+        flare(Vec3(0, 0, -10)),                     // behind
+        flare(Vec3(0, 0, 200)),                     // past the far plane
+        flare(Vec3(30, 0, 10)),                     // its centre is off to the side
+        flare(Vec3(0, 0, 0.05f)),                   // nearer than the near plane
+        flare(Vec3(0, 0, 10), {1, 1, 1, 1}, 0),     // no brightness
+        flare(Vec3(0, 0, 10), {0, 0, 0, 1}),        // black
+        flare(Vec3(0, 0, 10), {1, 1, 1, 0}),        // transparent
+        flare(Vec3(-5, 2, 20), {0.1f, 0.2f, 1, 1}, 2),  // in view
+    };
+    const std::vector<eng::FlareSprite> sprites = eng::planFlares(flares, kForwardView, Vec3(0), 0);
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_FLOAT_EQ(sprites[0].radius, eng::kFlareRadius);
+    EXPECT_FLOAT_EQ(sprites[1].radius, 2 * eng::kFlareRadius);
+    EXPECT_LT(sprites[1].centre.x, 0);  // to the left
+    EXPECT_GT(sprites[1].centre.y, 0);  // and above
+}
+
+TEST(Flares, AreDepthTestedJustInFrontOfTheirLight) {
+    const std::vector<eng::FlareSprite> sprites = eng::planFlares({flare(Vec3(0, 0, 10))}, kForwardView, Vec3(0), 0);
+    ASSERT_EQ(sprites.size(), 1u);
+    const eng::Vec4 pulled = kForwardView * eng::Vec4(0, 0, 10 - eng::kFlarePull, 1);
+    EXPECT_NEAR(sprites[0].centre.x, 0, 1e-6);
+    EXPECT_NEAR(sprites[0].centre.y, 0, 1e-6);
+    EXPECT_NEAR(sprites[0].centre.z, pulled.z / pulled.w, 1e-6);
+}
+
+TEST(Flares, TakeTheirColourAndFadeInFog) {
+    const eng::FlareItem item = flare(Vec3(0, 0, 10), {1, 0.5f, 0.25f, 0.5f});
+    const auto clear = eng::planFlares({item}, kForwardView, Vec3(0), 0);
+    const auto foggy = eng::planFlares({item}, kForwardView, Vec3(0), 0.05f);
+    ASSERT_EQ(clear.size(), 1u);
+    ASSERT_EQ(foggy.size(), 1u);
+    EXPECT_NEAR(clear[0].color.r, 0.5f, 1e-6);
+    EXPECT_NEAR(clear[0].color.g, 0.25f, 1e-6);
+    EXPECT_NEAR(clear[0].color.b, 0.125f, 1e-6);
+    EXPECT_NEAR(foggy[0].color.r, 0.5f * std::exp(-0.25f), 1e-6);  // (0.05 * 10 m) squared
 }
 
 TEST(TextureLibrary, KeepsOnlyWellFormedPicturesAndMarksReplacements) {
