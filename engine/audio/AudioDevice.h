@@ -13,9 +13,15 @@ namespace eng {
 struct SoundClip {
     std::string name;
     int sampleRate = 44100;
-    std::vector<std::int16_t> samples;  // mono
-    float length() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.f; }
+    std::vector<std::int16_t> samples;  // mono; empty when loaded for its length only
+    std::size_t samplesLeftOut = 0;     // how many a length-only load did not decode
+    float length() const {
+        return sampleRate > 0 ? float(samples.size() + samplesLeftOut) / float(sampleRate) : 0.f;
+    }
 };
+
+// What a sound load keeps: the samples to play, or (headless) only each clip's name and length.
+enum class SoundData { Samples, LengthOnly };
 
 using VoiceId = std::uint32_t;
 

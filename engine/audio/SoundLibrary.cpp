@@ -9,7 +9,7 @@
 
 namespace eng {
 
-std::size_t SoundLibrary::loadDirectory(const std::string& dir, const Diagnostic& diagnostic) {
+std::size_t SoundLibrary::loadDirectory(const std::string& dir, const Diagnostic& diagnostic, SoundData data) {
     auto report = [&](const std::string& message) {
         if (diagnostic) diagnostic(message);
     };
@@ -27,7 +27,7 @@ std::size_t SoundLibrary::loadDirectory(const std::string& dir, const Diagnostic
     std::size_t loaded = 0;
     for (const auto& path : paths) {
         std::string error;
-        std::optional<SoundClip> clip = loadWav(path.string(), &error);
+        std::optional<SoundClip> clip = loadWav(path.string(), &error, data);
         if (!clip) {
             report(error);
             continue;

@@ -15,7 +15,8 @@ public:
 
     // Loads each *.wav in dir, replacing clips of the same name. A file that fails to load, or a
     // missing folder, is reported to diagnostic and skipped. Returns how many clips loaded.
-    std::size_t loadDirectory(const std::string& dir, const Diagnostic& diagnostic);
+    std::size_t loadDirectory(const std::string& dir, const Diagnostic& diagnostic,
+                              SoundData data = SoundData::Samples);
 
     // Stays valid for the library's lifetime.
     const SoundClip* find(const std::string& name) const;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace eng {
@@ -69,7 +68,7 @@ std::vector<std::int16_t> decodeMono(const Bytes& bytes, std::size_t at, std::ui
 }
 
 // Empty on success, otherwise why the bytes are not a loadable WAV.
-std::string parse(const Bytes& bytes, SoundClip& clip) {
+std::string parse(const Bytes& bytes, SoundData data, SoundClip& clip) {
     if (bytes.size() < 12 || !hasTag(bytes, 0, "RIFF") || !hasTag(bytes, 8, "WAVE"))
         return "it is not a RIFF WAVE file";
     Format format;
@@ -86,8 +85,12 @@ std::string parse(const Bytes& bytes, SoundClip& clip) {
         } else if (hasTag(bytes, at, "data")) {
             if (!haveFormat) return "its data comes before its format chunk";
             clip.sampleRate = format.sampleRate;
-            clip.samples = decodeMono(bytes, body, size, format);
-            if (clip.samples.empty()) return "it has no samples";
+            const std::size_t count = size / (std::size_t(format.bitsPerSample / 8) * std::size_t(format.channels));
+            if (count == 0) return "it has no samples";
+            if (data == SoundData::Samples)
+                clip.samples = decodeMono(bytes, body, size, format);
+            else
+                clip.samplesLeftOut = count;
             return {};
         }
         at = body + size + (size & 1);  // chunks are padded to even sizes
@@ -105,19 +108,30 @@ void putU32(std::ofstream& out, std::uint32_t value) {
     putU16(out, std::uint16_t(value >> 16));
 }
 
+// The whole file in one read.
+std::optional<Bytes> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    Bytes bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    return bytes;
+}
+
 }  // namespace
 
-std::optional<SoundClip> loadWav(const std::string& path, std::string* error) {
+std::optional<SoundClip> loadWav(const std::string& path, std::string* error, SoundData data) {
     auto fail = [&](const std::string& why) -> std::optional<SoundClip> {
         if (error) *error = "cannot load sound " + path + ": " + why;
         return std::nullopt;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("the file cannot be opened");
-    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<Bytes> bytes = readFile(path);
+    if (!bytes) return fail("the file cannot be opened");
     SoundClip clip;
     clip.name = std::filesystem::path(path).stem().string();
-    const std::string problem = parse(bytes, clip);
+    const std::string problem = parse(*bytes, data, clip);
     if (!problem.empty()) return fail(problem);
     return clip;
 }

@@ -9,8 +9,9 @@
 namespace eng {
 
 // The clip is named after the file's stem. On failure returns nothing and, when error is given,
-// says why in a sentence that names the file.
-std::optional<SoundClip> loadWav(const std::string& path, std::string* error);
+// says why in a sentence that names the file. A length-only load checks the file just the same.
+std::optional<SoundClip> loadWav(const std::string& path, std::string* error,
+                                 SoundData data = SoundData::Samples);
 
 // Writes 16-bit mono PCM. False when the file cannot be written or the clip has no valid rate.
 bool saveWav(const std::string& path, const SoundClip& clip);

@@ -285,7 +285,10 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
     Engine engine(types, std::move(prefs), opt.contentDir.empty() ? setup.contentDir : opt.contentDir);
     if (opt.headless) engine.setLinkOpener([](const std::string& url) { Log::diagnostic("link (headless): " + url); });
     loadAssets(engine);
-    if (!setup.soundDir.empty()) engine.sounds().loadDirectory(setup.soundDir, Log::diagnostic);
+    // Headless, nothing is heard: the clips keep their names and lengths, not their samples.
+    if (!setup.soundDir.empty())
+        engine.sounds().loadDirectory(setup.soundDir, Log::diagnostic,
+                                      opt.headless ? SoundData::LengthOnly : SoundData::Samples);
     if (setup.prepare) setup.prepare(engine);
 
     std::unique_ptr<Presenter> presenter = opt.headless ? nullptr : Presenter::create(engine, opt);

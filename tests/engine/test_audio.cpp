@@ -138,6 +138,13 @@ TEST_F(AudioFiles, DecodesPcmToMono) {
         ASSERT_TRUE(clip) << error;
         EXPECT_EQ(clip->sampleRate, 22050);
         EXPECT_EQ(clip->samples, c.expected);
+
+        // Headless: the same clip, as long, without its samples.
+        const auto lengthOnly = eng::loadWav((dir_ / "case.wav").string(), &error, eng::SoundData::LengthOnly);
+        ASSERT_TRUE(lengthOnly) << error;
+        EXPECT_EQ(lengthOnly->name, "case");
+        EXPECT_TRUE(lengthOnly->samples.empty());
+        EXPECT_FLOAT_EQ(lengthOnly->length(), clip->length());
     }
 }
 
@@ -190,6 +197,7 @@ TEST_F(AudioFiles, RejectsWhatItCannotPlayAndSaysWhy) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_FALSE(eng::loadWav(path, nullptr));
+        EXPECT_FALSE(eng::loadWav(path, nullptr, eng::SoundData::LengthOnly));
     }
 }
 
