@@ -16,13 +16,17 @@ void Object::setActive(bool active) {
     activeSelf_ = active;
     if (!born_ || destroyed_) return;
     const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
-    std::vector<Object*> changed;
+    // The scene's list, borrowed: lights switching lamps every few frames allocate nothing.
+    std::vector<Object*> changed = std::move(scene_->activationScratch_);
+    changed.clear();
     setActiveInHierarchy(parentActive && active, changed);
-    if (changed.empty()) return;
-    if (active)
-        scene_->objectsActivated(changed);
-    else
-        scene_->objectsDeactivated(changed);
+    if (!changed.empty()) {
+        if (active)
+            scene_->objectsActivated(changed);
+        else
+            scene_->objectsDeactivated(changed);
+    }
+    scene_->activationScratch_ = std::move(changed);
 }
 
 void Object::setActiveInHierarchy(bool active, std::vector<Object*>& changed) {
@@ -40,16 +44,22 @@ void Object::setParent(Object* parent, bool keepWorldTransform) {
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     Object* old = parent_;
-    if (old)
+    if (old) {
         old->children_.erase(std::find(old->children_.begin(), old->children_.end(), this));
+        old->addWatchedBelow(-watchedBelow_);
+    }
     parent_ = parent;
-    if (parent) parent->children_.push_back(this);
+    if (parent) {
+        parent->children_.push_back(this);
+        parent->addWatchedBelow(watchedBelow_);
+    }
     scene_->parentChanged(*this, old);
     if (keepWorldTransform) {
         setPosition(worldPos);
         setRotation(worldRot);
     }
     transformVersion_ += 1000003;  // the chain changed: make the sum of versions change too
+    queueWatchedMoves();
     if (!born_ || destroyed_) return;
     std::vector<Object*> changed;
     setActiveInHierarchy(parent ? parent->activeInHierarchy_ : true, changed);
@@ -84,7 +94,35 @@ Object* Object::find(const std::string& relativePath) const {
 
 std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
-void Object::markTransformChanged() { ++transformVersion_; }
+void Object::markTransformChanged() {
+    ++transformVersion_;
+    queueWatchedMoves();
+}
+
+void Object::queueWatchedMoves() {
+    if (watches_ > 0 && !moveQueued_) {
+        moveQueued_ = true;
+        scene_->moved_.push_back(this);
+    }
+    if (watchedBelow_ > watches_)
+        for (Object* c : children_)
+            if (c->watchedBelow_ > 0) c->queueWatchedMoves();
+}
+
+void Object::addWatchedBelow(int delta) {
+    for (Object* o = this; o; o = o->parent_) o->watchedBelow_ += delta;
+}
+
+void Object::watchMoves() {
+    ++watches_;
+    addWatchedBelow(1);
+}
+
+void Object::unwatchMoves() {
+    if (watches_ == 0) return;
+    --watches_;
+    addWatchedBelow(-1);
+}
 
 std::uint64_t Object::transformVersion() const {
     std::uint64_t v = 0;

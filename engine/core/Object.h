@@ -70,6 +70,10 @@ public:
     void lookAt(Vec3 target, Vec3 worldUp = kUp);
     // Bumped on every change of this transform or a parent's; lets physics skip unmoved bodies.
     std::uint64_t transformVersion() const;
+    // A watched object is queued on its scene (Scene::takeMoved) when it or a parent moves, so
+    // that physics looks only at the bodies that moved. Watches count: each one is undone once.
+    void watchMoves();
+    void unwatchMoves();
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     template <class T>
@@ -103,6 +107,8 @@ private:
     friend class Scene;
     const TypeInfo& registeredType(std::type_index type) const;
     void markTransformChanged();
+    void queueWatchedMoves();
+    void addWatchedBelow(int delta);
     void setActiveInHierarchy(bool active, std::vector<Object*>& changed);
 
     Scene* scene_;
@@ -118,6 +124,9 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     std::uint64_t transformVersion_ = 1;
+    int watches_ = 0;
+    int watchedBelow_ = 0;  // watches on this object and every object under it
+    bool moveQueued_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

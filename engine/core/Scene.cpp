@@ -111,6 +111,12 @@ void Scene::parentChanged(Object& object, Object* oldParent) {
     if (!object.parent_) roots_.push_back(&object);
 }
 
+void Scene::takeMoved(std::vector<Object*>& into) {
+    into.clear();
+    into.swap(moved_);
+    for (Object* o : into) o->moveQueued_ = false;
+}
+
 void Scene::runPendingStarts() {
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component& c = *pendingStart_[i];
@@ -171,6 +177,7 @@ void Scene::destroyNow(Object& object) {
     }
     // Detached but kept until the scene ends, so references held elsewhere stay safe to read.
     if (object.parent_) {
+        object.parent_->addWatchedBelow(-object.watchedBelow_);
         auto& siblings = object.parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
         object.parent_ = nullptr;

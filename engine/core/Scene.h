@@ -100,8 +100,12 @@ public:
     void componentDisabled(Component& c);
     void componentAdded(Component& c);
     void parentChanged(Object& object, Object* oldParent);
+    // The watched objects moved since the last call (see Object::watchMoves), each once; `into`
+    // is emptied first and its storage reused.
+    void takeMoved(std::vector<Object*>& into);
 
 private:
+    friend class Object;
     template <class F>
     static void visitFrom(Object& o, F&& f) {
         f(o);
@@ -125,6 +129,8 @@ private:
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_, guiDrawers_;
     std::vector<Component*> pendingStart_;
     std::vector<Object*> pendingDestroy_;
+    std::vector<Object*> moved_;
+    std::vector<Object*> activationScratch_;  // lent to Object::setActive
 };
 
 }  // namespace eng

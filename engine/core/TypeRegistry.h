@@ -37,6 +37,7 @@ enum Callback : std::uint32_t {
     kCallsFixedUpdate = 4,
     kCallsGui = 8,
     kTakesPointer = 16,
+    kHearsContacts = 32,
 };
 
 struct FieldInfo {
@@ -169,6 +170,12 @@ constexpr std::uint32_t callbackFlags() {
                   !std::is_same_v<decltype(&T::onBeginDrag), PointerHook> ||
                   !std::is_same_v<decltype(&T::onDrag), PointerHook>)
         f |= kTakesPointer;
+    using ContactHook = void (Component::*)(const Contact&);
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), ContactHook> ||
+                  !std::is_same_v<decltype(&T::onTriggerStay), ContactHook> ||
+                  !std::is_same_v<decltype(&T::onTriggerExit), ContactHook> ||
+                  !std::is_same_v<decltype(&T::onCollisionEnter), ContactHook>)
+        f |= kHearsContacts;
     return f;
 }
 

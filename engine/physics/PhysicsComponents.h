@@ -50,6 +50,9 @@ private:
     float appliedDrag_ = 0;
     Vec3 pendingVelocity_{0};
     Vec3 centerOfMass_{0};
+    std::uint64_t order_ = 0;  // when it was last enabled: bodies are built in this order
+    std::size_t slot_ = 0;     // in the physics world's list
+    bool marked_ = false;      // waiting for the next step's rebuild
 };
 
 // Shared part of every collider. `center` is in the object's local space and scales with it;
@@ -85,6 +88,11 @@ private:
     bool registered_ = false;
     bool skipped_ = false;  // a mesh under a Rigidbody, told about once
     Rigidbody* owner_ = nullptr;
+    Rigidbody* partOf_ = nullptr;   // the Rigidbody whose built body holds this solid
+    PhysicsBody* alone_ = nullptr;  // this collider's own built body
+    std::uint64_t order_ = 0;       // when it was last enabled: the order of a body's parts
+    std::size_t slot_ = 0;          // in the physics world's list
+    bool marked_ = false;           // waiting for the next step's rebuild
 };
 
 class BoxCollider : public Collider {

@@ -1,11 +1,14 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsComponents.h"
 
@@ -49,10 +52,12 @@ struct PhysicsBody {
     float mass = 0;
     btVector3 inertia{0, 0, 0};
     std::uint64_t syncedVersion = 0;
+    std::size_t slot = 0;  // in the world's list of bodies
     bool wasActive = false;
     btVector3 velocity{0, 0, 0}, spin{0, 0, 0};  // before the step, for relative speeds
 
     Rigidbody* owner() const { return rigidbody ? rigidbody : ridesOn; }
+    Object& follows() const { return rigidbody ? rigidbody->object() : alone->object(); }
     bool trigger() const { return alone && alone->isTrigger; }
     bool dynamic() const { return rigidbody && !rigidbody->appliedKinematic_; }
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
@@ -92,6 +97,7 @@ struct PairFilter : btOverlapFilterCallback {
 // A contact as seen after one step; `a` is the collider with the lower id.
 struct Touch {
     std::uint64_t key = 0;
+    int manifold = 0;  // which of equal keys came first
     Collider* a = nullptr;
     Collider* b = nullptr;
     Object* aBody = nullptr;  // the Rigidbody's object when it is not the collider's own
@@ -111,10 +117,13 @@ using Hook = void (Component::*)(const Contact&);
 
 void deliverTo(Object* object, Hook hook, const Contact& contact) {
     if (!object) return;
-    std::vector<Component*> listeners;
-    for (const auto& c : object->components()) listeners.push_back(c.get());
-    for (Component* c : listeners)
-        if (c->isActiveAndEnabled()) (c->*hook)(contact);
+    // By index, and only those there before: a hook may add components.
+    const auto& components = object->components();
+    const std::size_t n = components.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components[i].get();
+        if ((c->type().callbacks & kHearsContacts) && c->isActiveAndEnabled()) (c->*hook)(contact);
+    }
 }
 
 void deliver(const Touch& t, Hook hook) {
@@ -122,6 +131,11 @@ void deliver(const Touch& t, Hook hook) {
     deliverTo(t.aBody, hook, Contact{&t.b->object(), t.pointOnB, t.normalOnB, t.speed});
     deliverTo(&t.b->object(), hook, Contact{&t.a->object(), t.pointOnA, -t.normalOnB, t.speed});
     deliverTo(t.bBody, hook, Contact{&t.a->object(), t.pointOnA, -t.normalOnB, t.speed});
+}
+
+bool hasKey(const std::vector<Touch>& list, std::uint64_t key) {
+    const auto it = std::lower_bound(list.begin(), list.end(), key, [](const Touch& t, std::uint64_t k) { return t.key < k; });
+    return it != list.end() && it->key == key;
 }
 
 }  // namespace
@@ -134,12 +148,20 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
-    std::vector<Rigidbody*> rigidbodies;  // registered, in the order they were enabled
+    std::vector<Rigidbody*> rigidbodies;  // registered
     std::vector<Collider*> colliders;
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
+    std::unordered_multimap<const Object*, PhysicsBody*> following;  // bodies by the object they follow
+    std::vector<Rigidbody*> changedRigidbodies;  // enabled or disabled since the last step
+    std::vector<Collider*> changedColliders;
     std::vector<Touch> touching;  // the last step's contacts, by key
     std::uint32_t nextId = 1;
-    bool dirty = false;
+    std::uint64_t nextOrder = 1;
+    // Reused every step, so that a steady step allocates nothing.
+    std::vector<Touch> before;
+    std::vector<Object*> moved;
+    std::vector<Collider*> affected;
+    std::vector<Rigidbody*> rebuilt;
 
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -147,10 +169,13 @@ struct PhysicsWorld::Impl {
         world.setForceUpdateAllAabbs(false);  // static bodies are updated when they are moved
     }
 
-    ~Impl() { removeAll(); }
+    // The components and objects may be gone already: only Bullet is told.
+    ~Impl() {
+        for (const auto& b : bodies) world.removeCollisionObject(b->object.get());
+    }
 
     void removeAll() {
-        while (!bodies.empty()) destroyBody(bodies.size() - 1);
+        while (!bodies.empty()) destroyBody(*bodies.back());
         touching.clear();
     }
 
@@ -163,43 +188,89 @@ struct PhysicsWorld::Impl {
 
     static bool standsAlone(const Collider& c) { return c.isTrigger || !c.owner_; }
 
-    std::vector<Collider*> partsOf(const Rigidbody& rb) const {
+    // Registered colliders on the object and below it, each once.
+    void collectColliders(const Object& o, std::vector<Collider*>& into) {
+        for (const auto& comp : o.components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->registered_ && !c->marked_) {
+                c->marked_ = true;
+                into.push_back(c);
+            }
+        for (const Object* child : o.children()) collectColliders(*child, into);
+    }
+
+    std::vector<Collider*> partsOf(const Rigidbody& rb) {
         std::vector<Collider*> parts;
-        for (Collider* c : colliders)
-            if (c->owner_ == &rb && !c->isTrigger) parts.push_back(c);
+        collectColliders(rb.object(), parts);
+        for (Collider* c : parts) c->marked_ = false;
+        parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                   [&](const Collider* c) { return c->owner_ != &rb || c->isTrigger || c->skipped_; }),
+                    parts.end());
+        sortByOrder(parts);
         return parts;
     }
 
-    // Brings the Bullet bodies in line with the enabled components.
+    void rebuild(Rigidbody& rb) {
+        if (rb.marked_) return;
+        rb.marked_ = true;
+        rebuilt.push_back(&rb);
+    }
+
+    // Brings the Bullet bodies in line with the components enabled and disabled since the last
+    // step; only the bodies they belong to are looked at.
     void reconcile() {
-        dirty = false;
-        for (Collider* c : colliders) {
+        affected.swap(changedColliders);  // still marked: each is there once
+        changedColliders.clear();
+        rebuilt.clear();
+        for (Rigidbody* rb : changedRigidbodies) {
+            rb->marked_ = false;
+            rebuild(*rb);
+            collectColliders(rb->object(), affected);  // their owner may have changed
+        }
+        changedRigidbodies.clear();
+        for (Collider* c : affected) {
+            c->marked_ = false;
+            if (c->partOf_) rebuild(*c->partOf_);
+            if (!c->registered_) continue;
             c->owner_ = ownerOf(*c);
             const bool skip = !c->canMove() && c->owner_;
             if (skip && !c->skipped_)
                 Log::diagnostic(c->object().path() + ": a mesh collider is static only; it is left out of the Rigidbody above it");
             c->skipped_ = skip;
+            if (c->owner_ && !c->isTrigger && !skip) rebuild(*c->owner_);
         }
-        for (std::size_t i = bodies.size(); i-- > 0;) {
-            const PhysicsBody& b = *bodies[i];
-            const bool keep = b.rigidbody ? b.rigidbody->registered_ && b.parts == partsOf(*b.rigidbody)
-                                          : b.alone->registered_ && standsAlone(*b.alone) && b.ridesOn == b.alone->owner_;
-            if (!keep) destroyBody(i);
+        for (Collider* c : affected)
+            if (c->alone_ && !(c->registered_ && standsAlone(*c) && !c->skipped_ && c->alone_->ridesOn == c->owner_))
+                destroyBody(*c->alone_);
+        for (Rigidbody* rb : rebuilt)
+            if (rb->bullet_) destroyBody(*bodyOf(rb->bullet_));
+        sortByOrder(rebuilt);
+        for (Rigidbody* rb : rebuilt) {
+            rb->marked_ = false;
+            if (rb->registered_) buildRigidbody(*rb, partsOf(*rb));
         }
-        for (Rigidbody* rb : rigidbodies)
-            if (!rb->bullet_) buildRigidbody(*rb, partsOf(*rb));
-        for (Collider* c : colliders)
-            if (standsAlone(*c) && !c->skipped_ && !hasBodyOf(*c)) buildAlone(*c);
+        sortByOrder(affected);
+        for (Collider* c : affected)
+            if (c->registered_ && standsAlone(*c) && !c->skipped_ && !c->alone_) buildAlone(*c);
     }
 
-    bool hasBodyOf(const Collider& c) const {
-        for (const auto& b : bodies)
-            if (b->alone == &c) return true;
-        return false;
+    void follow(PhysicsBody& b) {
+        Object& o = b.follows();
+        following.emplace(&o, &b);
+        o.watchMoves();
     }
 
-    void destroyBody(std::size_t index) {
-        PhysicsBody& b = *bodies[index];
+    void unfollow(PhysicsBody& b) {
+        Object& o = b.follows();
+        const auto [first, last] = following.equal_range(&o);
+        for (auto it = first; it != last; ++it)
+            if (it->second == &b) {
+                following.erase(it);
+                break;
+            }
+        o.unwatchMoves();
+    }
+
+    void destroyBody(PhysicsBody& b) {
         if (btRigidBody* r = b.rigid()) {
             world.removeRigidBody(r);
             if (b.rigidbody) {
@@ -210,13 +281,27 @@ struct PhysicsWorld::Impl {
         } else {
             world.removeCollisionObject(b.object.get());
         }
-        bodies.erase(bodies.begin() + static_cast<std::ptrdiff_t>(index));
+        for (Collider* c : b.parts) c->partOf_ = nullptr;
+        if (b.alone) b.alone->alone_ = nullptr;
+        unfollow(b);
+        const std::size_t slot = b.slot;
+        bodies[slot] = std::move(bodies.back());
+        bodies[slot]->slot = slot;
+        bodies.pop_back();
+    }
+
+    void keep(std::unique_ptr<PhysicsBody> b) {
+        follow(*b);
+        addToWorld(*b);
+        b->slot = bodies.size();
+        bodies.push_back(std::move(b));
     }
 
     void buildRigidbody(Rigidbody& rb, std::vector<Collider*> parts) {
         auto b = std::make_unique<PhysicsBody>();
         b->rigidbody = &rb;
         b->parts = std::move(parts);
+        for (Collider* c : b->parts) c->partOf_ = &rb;
         Object& o = rb.object();
         const btTransform pose = objectPose(o);
         const btTransform toBody = pose.inverse();
@@ -264,8 +349,7 @@ struct PhysicsWorld::Impl {
             b->rigid()->setLinearVelocity(toBt(rb.pendingVelocity_));
             rb.pendingVelocity_ = Vec3(0);
         }
-        addToWorld(*b);
-        bodies.push_back(std::move(b));
+        keep(std::move(b));
     }
 
     void buildAlone(Collider& c) {
@@ -285,8 +369,8 @@ struct PhysicsWorld::Impl {
         b->object->setWorldTransform(colliderPose(c));
         b->object->setUserPointer(b.get());
         b->syncedVersion = c.object().transformVersion();
-        addToWorld(*b);
-        bodies.push_back(std::move(b));
+        c.alone_ = b.get();
+        keep(std::move(b));
     }
 
     void addToWorld(PhysicsBody& b) {
@@ -345,56 +429,67 @@ struct PhysicsWorld::Impl {
         addToWorld(b);
     }
 
-    // Moved objects carry their bodies along; changed settings reach Bullet.
-    void syncFromObjects() {
-        for (const auto& bp : bodies) {
-            PhysicsBody& b = *bp;
-            if (b.rigidbody) {
-                Rigidbody& rb = *b.rigidbody;
-                btRigidBody& body = *b.rigid();
-                if (rb.isKinematic != rb.appliedKinematic_) switchKind(b);
-                if (rb.useGravity != rb.appliedGravity_) applyGravity(b);
-                if (rb.drag != rb.appliedDrag_) {
-                    body.setDamping(clamp01(rb.drag), kAngularDamping);
-                    rb.appliedDrag_ = rb.drag;
-                }
-                const std::uint64_t version = rb.object().transformVersion();
-                if (version != b.syncedVersion) {
-                    const btTransform t = shifted(objectPose(rb.object()), b.centerOfMass);
-                    body.setWorldTransform(t);
-                    if (!rb.isKinematic) {
-                        body.setInterpolationWorldTransform(t);
-                        body.activate();
-                    }
-                    b.syncedVersion = version;
-                }
-                b.wasActive = body.isActive();
-                b.velocity = body.getLinearVelocity();
-                b.spin = body.getAngularVelocity();
-            } else {
-                const std::uint64_t version = b.alone->object().transformVersion();
-                if (version == b.syncedVersion) continue;
-                b.object->setWorldTransform(colliderPose(*b.alone));
-                world.updateSingleAabb(b.object.get());
-                b.syncedVersion = version;
+    // Changed settings reach Bullet; moved objects carry their bodies along.
+    void syncFromObjects(Scene& scene) {
+        for (Rigidbody* rp : rigidbodies) {
+            PhysicsBody* b = bodyOfRigidbody(*rp);
+            if (!b) continue;
+            Rigidbody& rb = *rp;
+            btRigidBody& body = *b->rigid();
+            if (rb.isKinematic != rb.appliedKinematic_) switchKind(*b);
+            if (rb.useGravity != rb.appliedGravity_) applyGravity(*b);
+            if (rb.drag != rb.appliedDrag_) {
+                body.setDamping(clamp01(rb.drag), kAngularDamping);
+                rb.appliedDrag_ = rb.drag;
             }
+        }
+        scene.takeMoved(moved);
+        for (const Object* o : moved) {
+            const auto [first, last] = following.equal_range(o);
+            for (auto it = first; it != last; ++it) carryAlong(*it->second);
+        }
+        for (Rigidbody* rp : rigidbodies)
+            if (PhysicsBody* b = bodyOfRigidbody(*rp)) {
+                const btRigidBody& body = *b->rigid();
+                b->wasActive = body.isActive();
+                b->velocity = body.getLinearVelocity();
+                b->spin = body.getAngularVelocity();
+            }
+    }
+
+    void carryAlong(PhysicsBody& b) {
+        const Object& o = b.follows();
+        const std::uint64_t version = o.transformVersion();
+        if (version == b.syncedVersion) return;
+        b.syncedVersion = version;
+        if (!b.rigidbody) {
+            b.object->setWorldTransform(colliderPose(*b.alone));
+            world.updateSingleAabb(b.object.get());
+            return;
+        }
+        btRigidBody& body = *b.rigid();
+        const btTransform t = shifted(objectPose(o), b.centerOfMass);
+        body.setWorldTransform(t);
+        if (!b.rigidbody->isKinematic) {
+            body.setInterpolationWorldTransform(t);
+            body.activate();
         }
     }
 
     void writeBack() {
-        for (const auto& bp : bodies) {
-            PhysicsBody& b = *bp;
-            if (!b.dynamic() || !b.wasActive) continue;
-            const btTransform t = shifted(b.rigid()->getWorldTransform(), -b.centerOfMass);
-            Object& o = b.rigidbody->object();
+        for (Rigidbody* rp : rigidbodies) {
+            PhysicsBody* b = bodyOfRigidbody(*rp);
+            if (!b || !b->dynamic() || !b->wasActive) continue;
+            const btTransform t = shifted(b->rigid()->getWorldTransform(), -b->centerOfMass);
+            Object& o = rp->object();
             o.setPosition(fromBt(t.getOrigin()));
             o.setRotation(fromBt(t.getRotation()));
-            b.syncedVersion = o.transformVersion();
+            b->syncedVersion = o.transformVersion();
         }
     }
 
-    std::vector<Touch> collectTouches() {
-        std::vector<Touch> now;
+    void collectTouches(std::vector<Touch>& now) {
+        now.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -411,6 +506,7 @@ struct PhysicsWorld::Impl {
             if (!c0 || !c1) continue;
             const bool swap = c1->id_ < c0->id_;
             Touch t;
+            t.manifold = i;
             t.a = swap ? c1 : c0;
             t.b = swap ? c0 : c1;
             t.aBody = bodyObjectOf(swap ? *b1 : *b0, *t.a);
@@ -426,53 +522,70 @@ struct PhysicsWorld::Impl {
             t.speed = (b0->velocityAt(at) - b1->velocityAt(at)).length();
             now.push_back(t);
         }
-        std::stable_sort(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+        // Of two manifolds between the same colliders, the first one found speaks.
+        std::sort(now.begin(), now.end(),
+                  [](const Touch& x, const Touch& y) { return x.key != y.key ? x.key < y.key : x.manifold < y.manifold; });
         now.erase(std::unique(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }), now.end());
-        return now;
     }
 
     void report() {
-        std::vector<Touch> now = collectTouches();
-        std::vector<Touch> before;
         before.swap(touching);
-        touching = now;
-        auto has = [](const std::vector<Touch>& list, std::uint64_t key) {
-            const auto it = std::lower_bound(list.begin(), list.end(), key,
-                                             [](const Touch& t, std::uint64_t k) { return t.key < k; });
-            return it != list.end() && it->key == key;
-        };
+        collectTouches(touching);
         for (const Touch& t : before)
-            if (t.trigger && !has(now, t.key)) deliver(t, &Component::onTriggerExit);
-        for (const Touch& t : now) {
-            const bool begins = !has(before, t.key);
+            if (t.trigger && !hasKey(touching, t.key)) deliver(t, &Component::onTriggerExit);
+        for (const Touch& t : touching) {
+            const bool begins = !hasKey(before, t.key);
             if (t.trigger)
                 deliver(t, begins ? &Component::onTriggerEnter : &Component::onTriggerStay);
             else if (begins)
                 deliver(t, &Component::onCollisionEnter);
         }
     }
+
+    template <class T>
+    static void swapRemove(std::vector<T*>& list, T& item) {
+        list[item.slot_] = list.back();
+        list[item.slot_]->slot_ = item.slot_;
+        list.pop_back();
+    }
+
+    template <class T>
+    static void sortByOrder(std::vector<T*>& list) {
+        std::sort(list.begin(), list.end(), [](const T* x, const T* y) { return x->order_ < y->order_; });
+    }
+
+    template <class T>
+    static void markChanged(std::vector<T*>& changed, T& item) {
+        if (item.marked_) return;
+        item.marked_ = true;
+        changed.push_back(&item);
+    }
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::step(Scene&, float dt) {
+void PhysicsWorld::step(Scene& scene, float dt) {
     Impl& w = *impl_;
-    if (w.dirty) w.reconcile();
-    w.syncFromObjects();
+    if (!w.changedRigidbodies.empty() || !w.changedColliders.empty()) w.reconcile();
+    w.syncFromObjects(scene);
     w.world.stepSimulation(dt, 0);
     w.writeBack();
     w.report();
 }
 
 void PhysicsWorld::clear() {
-    impl_->removeAll();
-    for (Rigidbody* rb : impl_->rigidbodies) rb->registered_ = false;
-    for (Collider* c : impl_->colliders) c->registered_ = false;
-    impl_->rigidbodies.clear();
-    impl_->colliders.clear();
-    impl_->nextId = 1;
-    impl_->dirty = false;
+    Impl& w = *impl_;
+    w.removeAll();
+    for (Rigidbody* rb : w.rigidbodies) rb->registered_ = false;
+    for (Collider* c : w.colliders) c->registered_ = false;
+    for (Rigidbody* rb : w.changedRigidbodies) rb->marked_ = false;
+    for (Collider* c : w.changedColliders) c->marked_ = false;
+    w.rigidbodies.clear();
+    w.colliders.clear();
+    w.changedRigidbodies.clear();
+    w.changedColliders.clear();
+    w.nextId = 1;
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
@@ -480,15 +593,17 @@ btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
 void PhysicsWorld::add(Rigidbody& body) {
     if (body.registered_) return;
     body.registered_ = true;
+    body.order_ = impl_->nextOrder++;
+    body.slot_ = impl_->rigidbodies.size();
     impl_->rigidbodies.push_back(&body);
-    impl_->dirty = true;
+    Impl::markChanged(impl_->changedRigidbodies, body);
 }
 
 void PhysicsWorld::remove(Rigidbody& body) {
-    auto& list = impl_->rigidbodies;
-    list.erase(std::remove(list.begin(), list.end(), &body), list.end());
+    if (!body.registered_) return;
+    Impl::swapRemove(impl_->rigidbodies, body);
     body.registered_ = false;
-    impl_->dirty = true;
+    Impl::markChanged(impl_->changedRigidbodies, body);
 }
 
 void PhysicsWorld::add(Collider& collider) {
@@ -496,15 +611,17 @@ void PhysicsWorld::add(Collider& collider) {
     collider.registered_ = true;
     collider.skipped_ = false;
     if (collider.id_ == 0) collider.id_ = impl_->nextId++;
+    collider.order_ = impl_->nextOrder++;
+    collider.slot_ = impl_->colliders.size();
     impl_->colliders.push_back(&collider);
-    impl_->dirty = true;
+    Impl::markChanged(impl_->changedColliders, collider);
 }
 
 void PhysicsWorld::remove(Collider& collider) {
-    auto& list = impl_->colliders;
-    list.erase(std::remove(list.begin(), list.end(), &collider), list.end());
+    if (!collider.registered_) return;
+    Impl::swapRemove(impl_->colliders, collider);
     collider.registered_ = false;
-    impl_->dirty = true;
+    Impl::markChanged(impl_->changedColliders, collider);
 }
 
 void PhysicsWorld::applyKinematic(Rigidbody& body) {
