@@ -20,6 +20,7 @@ namespace {
 using eng::BoxCollider;
 using eng::Object;
 using eng::Rigidbody;
+using eng::Space;
 using eng::Vec3;
 
 // Writes down every contact report its object hears.
@@ -177,6 +178,55 @@ TEST(Physics, AnOverlapEndsExactlyOnceWhenEitherSideGoes) {
             EXPECT_EQ(atZone.log.back(), "exit Sensor");
         }
     }
+}
+
+// Only the moved objects' bodies are carried along: a move must reach a static collider whether
+// its own object or an object above it moved, however deep.
+TEST(Physics, AMovedStaticColliderStillFollows) {
+    struct Case {
+        const char* what;
+        int depth;  // how many objects above the collider the move is made on
+    };
+    for (const Case& k : {Case{"its own object moved", 0}, Case{"its parent moved", 1}, Case{"its grandparent moved", 2}}) {
+        SCOPED_TRACE(k.what);
+        Yard y;
+        Object& grandparent = y.scene().createObject("Block");
+        Object& parent = y.scene().createObject("Street", &grandparent);
+        Object& wall = y.box("Wall", Vec3(-20, 1, 0), Vec3(1, 2, 6), false, &parent);
+        Object& car = y.car("Car", Vec3(0, 1, 0));
+        Recorder& atCar = y.listen(car);
+        y.steps(3);
+        ASSERT_TRUE(atCar.log.empty());
+
+        Object* const moved[] = {&wall, &parent, &grandparent};
+        moved[k.depth]->translate(Vec3(20, 0, 3), Space::World);  // the wall now stands in the sensor
+        y.steps(1);
+        EXPECT_EQ(atCar.log, std::vector<std::string>{"enter Wall"});
+        moved[k.depth]->translate(Vec3(-20, 0, 0), Space::World);
+        y.steps(1);
+        EXPECT_EQ(atCar.log.back(), "exit Wall");
+    }
+}
+
+// Enabling and disabling rebuilds only the bodies concerned: the others keep their contacts.
+TEST(Physics, ALampRemovedMidRunEndsItsContactsOnceAndLeavesTheOthers) {
+    Yard y;
+    Object& zone = y.box("Zone", Vec3(40, 1, 0), Vec3(6, 2, 6), true);
+    Recorder& atZone = y.listen(zone);
+    Object& other = y.box("OtherLamp", Vec3(42, 2.5f, 0), Vec3(0.3f, 5, 0.3f));
+    y.body(other, false, 40);
+    y.steps(60);  // both lamps stand in the zone, at rest
+    ASSERT_EQ(atZone.count("enter"), 2);
+
+    y.scene().destroy(y.find("Lamp"));
+    Object& added = y.box("NewLamp", Vec3(38, 2.5f, 0), Vec3(0.3f, 5, 0.3f));
+    y.body(added, false, 40);
+    y.steps(30);
+    EXPECT_EQ(atZone.count("exit", "Lamp"), 1);
+    EXPECT_EQ(atZone.count("exit"), 1);
+    EXPECT_EQ(atZone.count("enter", "OtherLamp"), 1) << "never ended, so never began again";
+    EXPECT_EQ(atZone.count("enter", "NewLamp"), 1);
+    EXPECT_LT(tiltDegrees(other), 1.f);
 }
 
 TEST(Physics, WhichPairsReportContacts) {
