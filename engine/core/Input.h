@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Math.h"
 
@@ -13,8 +14,9 @@ public:
     bool key(const std::string& name) const { return held_.count(name) != 0; }
     bool keyDown(const std::string& name) const { return down_.count(name) != 0; }
     bool keyUp(const std::string& name) const { return up_.count(name) != 0; }
-    // Analog driving axes from a gamepad or tilt, -1..1; 0 when none.
-    float axis(const std::string& name) const {
+    // Analog driving axes from a gamepad or tilt, -1..1; 0 when none. Read by name without
+    // making a string: cars read theirs every step.
+    float axis(std::string_view name) const {
         auto it = axes_.find(name);
         return it == axes_.end() ? 0.f : it->second;
     }
@@ -38,7 +40,7 @@ public:
 
 private:
     std::set<std::string> held_, down_, up_;
-    std::map<std::string, float> axes_;
+    std::map<std::string, float, std::less<>> axes_;
 };
 
 }  // namespace eng
