@@ -2,6 +2,7 @@
 // by their transforms, static buildings, street lamps at rest and the player's raycast car
 // driving; then the same city ten times over, to show how the cost grows.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -95,6 +96,9 @@ public:
         engine_->physics().step(s, eng::Time::kFixedStep);
     }
 
+    // Pairs in Bullet's broadphase: what the narrow phase looks at each step.
+    double overlappingPairs() { return engine_->physics().bullet().getPairCache()->getNumOverlappingPairs(); }
+
 private:
     Object& box(const std::string& name, Vec3 at, Vec3 size, bool trigger = false, Object* parent = nullptr) {
         Object& o = engine_->scene()->createObject(name, parent);
@@ -161,7 +165,8 @@ void BM_PhysicsCityStep(benchmark::State& state) {
     City city(static_cast<int>(state.range(0)));
     for (auto _ : state) city.step();
     state.counters["bodies"] = static_cast<double>(state.range(0) * 460 + 1);
+    state.counters["pairs"] = city.overlappingPairs();
 }
-BENCHMARK(BM_PhysicsCityStep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsCityStep)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

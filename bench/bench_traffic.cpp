@@ -1,6 +1,7 @@
 // City traffic per frame: route followers, lights, lamps and physics together, and the route
 // follower on its own.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/save/MemoryPrefStore.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/SceneLoader.h"
@@ -82,8 +84,9 @@ void BM_CityTrafficFrame(benchmark::State& state) {
     auto engine = cities(content, static_cast<int>(state.range(0)));
     for (auto _ : state) engine->frame(1.f / 60);
     state.counters["cars"] = static_cast<double>(engine->scene()->findComponents<game::Waypoints>().size());
+    state.counters["pairs"] = engine->physics().bullet().getPairCache()->getNumOverlappingPairs();
 }
-BENCHMARK(BM_CityTrafficFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityTrafficFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // The drive and walk steps alone of every car and pedestrian of the city (route follower with
 // each component's own speed rule), without physics or lights.
