@@ -1,5 +1,6 @@
 // The engine core's per-frame costs: dispatching frame calls, waiting routines, a routine that
-// restarts itself for hours, and loading a large scene.
+// restarts itself for hours, reading world positions in a deep hierarchy, and loading a large
+// scene.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -129,6 +131,42 @@ void BM_SelfRestartingRoutineForThreeHours(benchmark::State& state) {
     state.counters["rss_growth_kB"] = double(residentKilobytes() - before);
 }
 BENCHMARK(BM_SelfRestartingRoutineForThreeHours)->Iterations(3 * 60 * 60 * 60);
+
+// 10,000 objects five levels deep (100 roots, then 400, 1,500, 3,000 and 5,000 below them); each
+// frame 1% of them move, anywhere in the hierarchy, and every world position is read once.
+void BM_WorldPositions10kHierarchy(benchmark::State& state) {
+    BenchEngine b;
+    const int levels[] = {100, 400, 1500, 3000, 5000};
+    std::vector<eng::Object*> objects;
+    std::size_t above = 0;  // where the level above starts in `objects`
+    for (int level = 0; level < 5; ++level) {
+        const std::size_t start = objects.size();
+        const std::size_t aboveCount = start - above;
+        for (int i = 0; i < levels[level]; ++i) {
+            eng::Object* parent = level == 0 ? nullptr : objects[above + std::size_t(i) % aboveCount];
+            eng::Object& o = b.scene().createObject(std::to_string(objects.size()), parent);
+            o.setLocalPosition({float(i % 7), 0.5f, float(i % 5)});
+            o.setLocalEulerAngles({0, float(i % 360), 0});
+            objects.push_back(&o);
+        }
+        above = start;
+    }
+    const std::size_t count = objects.size();
+    const std::size_t moving = count / 100;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < moving; ++i, ++next) {
+            eng::Object& o = *objects[next * 7919 % count];  // 7,919 is prime: every object in turn
+            o.setLocalPosition(o.localPosition() + eng::Vec3(0.01f, 0, 0));
+        }
+        eng::Vec3 sum{0};
+        for (eng::Object* o : objects) sum += o->position();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["per_object"] = benchmark::Counter(double(state.iterations()) * double(count),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WorldPositions10kHierarchy);
 
 // A scene file of 2,000 objects: 200 cars of ten parts, each car with components that point at
 // its own parts by relative path.

@@ -1,13 +1,25 @@
-// The renderer's CPU work per frame that needs no display: turning a city's draw items into
-// instanced batches, and laying out the text of a busy screen.
+// The renderer's CPU work per frame that needs no display: gathering the gameplay scene, turning
+// a city's draw items into instanced batches, and laying out the text of a busy screen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/EngineTypes.h"
 #include "engine/core/Random.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/platform/RenderBatches.h"
 #include "engine/platform/TextLayout.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/save/MemoryPrefStore.h"
+#include "game/Registry.h"
+#include "game/content/Models.h"
+#include "game/flow/Scenes.h"
 
 #include <glm/gtc/matrix_transform.hpp>  // after Math.h, which configures glm
 
@@ -69,5 +81,54 @@ void BM_LayoutScreenText(benchmark::State& state) {
     state.SetItemsProcessed(std::int64_t(state.iterations()) * 5 * std::int64_t(labels.size()));
 }
 BENCHMARK(BM_LayoutScreenText);
+
+// The game's gameplay scene as the game loads it, headless.
+class Gameplay {
+public:
+    Gameplay() {
+        eng::registerEngineTypes(types_);
+        game::registerGameTypes(types_);
+        engine_ = std::make_unique<eng::Engine>(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR);
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(std::string(DEVRIYE_CONTENT_DIR) + "/assets"))
+            if (e.path().extension() == ".json") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files)
+            if (const std::string error = engine_->assets().loadFile(f.string()); !error.empty()) std::cerr << error << "\n";
+        engine_->sounds().loadDirectory(DEVRIYE_SOUND_DIR, [](const std::string& e) { std::cerr << e << "\n"; });
+        game::registerModels(engine_->meshes());
+        engine_->loadScene(game::kGameplayScene);
+        engine_->frame(0);
+        for (const auto& e : engine_->loadErrors()) std::cerr << e << "\n";
+        for (int i = 0; i < 120; ++i) engine_->frame(1.f / 60);  // lamps settle, traffic gets going
+    }
+    eng::Engine& engine() { return *engine_; }
+
+private:
+    eng::TypeRegistry types_;
+    std::unique_ptr<eng::Engine> engine_;
+};
+
+// What the game's --stats calls gathering the scene: one frame's draw items, lights and UI from
+// the gameplay city, each after a frame of play so that the traffic has moved.
+void BM_GatherGameplayCity(benchmark::State& state) {
+    Gameplay g;
+    eng::Engine& engine = g.engine();
+    if (!engine.scene()) {
+        state.SkipWithError("the gameplay scene did not load");
+        return;
+    }
+    eng::RenderFrame frame;
+    for (auto _ : state) {
+        engine.frame(1.f / 60);
+        const auto start = std::chrono::steady_clock::now();
+        eng::buildRenderFrame(engine, *engine.scene(), frame);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(frame.draws.data());
+    }
+    state.counters["draws"] = double(frame.draws.size());
+    state.counters["ui"] = double(frame.ui.size());
+}
+BENCHMARK(BM_GatherGameplayCity)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
