@@ -54,12 +54,11 @@ void Object::setParent(Object* parent, bool keepWorldTransform) {
         parent->addWatchedBelow(watchedBelow_);
     }
     scene_->parentChanged(*this, old);
+    markTransformChanged();
     if (keepWorldTransform) {
         setPosition(worldPos);
         setRotation(worldRot);
     }
-    transformVersion_ += 1000003;  // the chain changed: make the sum of versions change too
-    queueWatchedMoves();
     if (!born_ || destroyed_) return;
     std::vector<Object*> changed;
     setActiveInHierarchy(parent ? parent->activeInHierarchy_ : true, changed);
@@ -95,7 +94,7 @@ Object* Object::find(const std::string& relativePath) const {
 std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 void Object::markTransformChanged() {
-    ++transformVersion_;
+    markWorldStale();
     queueWatchedMoves();
 }
 
@@ -124,10 +123,30 @@ void Object::unwatchMoves() {
     addWatchedBelow(-1);
 }
 
-std::uint64_t Object::transformVersion() const {
-    std::uint64_t v = 0;
-    for (const Object* o = this; o; o = o->parent_) v += o->transformVersion_;
-    return v;
+void Object::markWorldStale() {
+    if (world_.stale) return;  // and so is everything below
+    world_.stale = true;
+    for (Object* c : children_) c->markWorldStale();
+}
+
+void Object::refreshWorld() const {
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1.f);
+    if (parent_) {
+        const World& above = parent_->world();
+        world_.matrix = above.matrix * local;
+        world_.rotation = above.rotation * localRotation_;
+    } else {
+        world_.matrix = local;
+        world_.rotation = localRotation_;
+    }
+    world_.position = Vec3(world_.matrix[3]);
+    ++world_.version;
+    world_.stale = false;
+    worldInverseStale_ = true;
 }
 
 void Object::setLocalPosition(Vec3 p) {
@@ -145,26 +164,19 @@ void Object::setLocalScale(Vec3 s) {
     markTransformChanged();
 }
 
-Mat4 Object::worldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.f), localScale_);
-    return parent_ ? parent_->worldMatrix() * local : local;
-}
-
-Vec3 Object::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
-
 void Object::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
-
-Quat Object::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Object::setRotation(Quat q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-Vec3 Object::transformPoint(Vec3 local) const { return Vec3(worldMatrix() * Vec4(local, 1.f)); }
-
 Vec3 Object::inverseTransformPoint(Vec3 world) const {
-    return Vec3(glm::inverse(worldMatrix()) * Vec4(world, 1.f));
+    const Mat4& m = worldMatrix();
+    if (worldInverseStale_) {
+        worldInverse_ = glm::inverse(m);
+        worldInverseStale_ = false;
+    }
+    return Vec3(worldInverse_ * Vec4(world, 1.f));
 }
 
 void Object::translate(Vec3 delta, Space space) {

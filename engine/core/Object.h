@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: a name, a tag, an active flag, a place in the hierarchy, a transform and
 // components. Objects are made and owned by their Scene.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -52,24 +53,27 @@ public:
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
-    Vec3 position() const;
+    // World values come from a cache that a change of this transform, of a parent's or of the
+    // parent itself marks stale; reading an unmoved object costs a load.
+    Vec3 position() const { return world().position; }
     void setPosition(Vec3 p);
-    Quat rotation() const;
+    Quat rotation() const { return world().rotation; }
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setEulerAngles(Vec3 degrees) { setRotation(quatFromEuler(degrees)); }
-    Mat4 worldMatrix() const;
+    const Mat4& worldMatrix() const { return world().matrix; }
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 right() const { return rotation() * kRight; }
     Vec3 up() const { return rotation() * kUp; }
-    Vec3 transformPoint(Vec3 local) const;
+    Vec3 transformPoint(Vec3 local) const { return Vec3(worldMatrix() * Vec4(local, 1.f)); }
     Vec3 inverseTransformPoint(Vec3 world) const;
 
     void translate(Vec3 delta, Space space = Space::Self);
     void rotate(Vec3 axis, float degrees, Space space = Space::Self);
     void lookAt(Vec3 target, Vec3 worldUp = kUp);
-    // Bumped on every change of this transform or a parent's; lets physics skip unmoved bodies.
-    std::uint64_t transformVersion() const;
+    // Changes whenever this object's world transform does, a parent's move or a new parent
+    // included; lets physics skip unmoved bodies.
+    std::uint64_t transformVersion() const { return world().version; }
     // A watched object is queued on its scene (Scene::takeMoved) when it or a parent moves, so
     // that physics looks only at the bodies that moved. Watches count: each one is undone once.
     void watchMoves();
@@ -109,6 +113,21 @@ private:
     void markTransformChanged();
     void queueWatchedMoves();
     void addWatchedBelow(int delta);
+    // The cached world transform. Stale here means stale in the whole subtree, so marking stops
+    // at an object already stale and moving a parent of many children stays cheap.
+    struct World {
+        bool stale = true;
+        Vec3 position{0};
+        Quat rotation{1, 0, 0, 0};
+        std::uint64_t version = 0;
+        Mat4 matrix{1.f};
+    };
+    const World& world() const {
+        if (world_.stale) refreshWorld();
+        return world_;
+    }
+    void refreshWorld() const;
+    void markWorldStale();
     void setActiveInHierarchy(bool active, std::vector<Object*>& changed);
 
     Scene* scene_;
@@ -123,10 +142,12 @@ private:
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
-    std::uint64_t transformVersion_ = 1;
     int watches_ = 0;
     int watchedBelow_ = 0;  // watches on this object and every object under it
     bool moveQueued_ = false;
+    mutable World world_;
+    mutable Mat4 worldInverse_{1.f};
+    mutable bool worldInverseStale_ = true;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

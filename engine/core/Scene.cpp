@@ -181,6 +181,7 @@ void Scene::destroyNow(Object& object) {
         auto& siblings = object.parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
         object.parent_ = nullptr;
+        object.markWorldStale();
     } else {
         roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
     }

@@ -23,9 +23,6 @@ public:
 
     void update() override;
     void walk(float dt);
-
-private:
-    RouteFollower follower_;
 };
 
 }  // namespace game

@@ -38,62 +38,24 @@ bool facesAlong(eng::Quat q, eng::Vec3 flat) {
 
 }  // namespace
 
-void RouteFollower::ParentFrame::refresh(const eng::Object& mover) {
-    const eng::Object* p = mover.parent();
-    const std::uint64_t v = p ? p->transformVersion() : 0;
-    if (p == parent && v == version) return;
-    parent = p;
-    version = v;
-    toWorld = p ? p->worldMatrix() : eng::Mat4(1);
-    toLocal = glm::inverse(toWorld);
-    rotation = p ? p->rotation() : eng::Quat(1, 0, 0, 0);
-    toLocalRotation = glm::inverse(rotation);
-    identity = toWorld == eng::Mat4(1);
-}
-
-eng::Vec3 RouteFollower::ParentFrame::worldPosition(eng::Vec3 local) const {
-    return identity ? local : eng::Vec3(toWorld * eng::Vec4(local, 1));
-}
-
-eng::Vec3 RouteFollower::ParentFrame::localPosition(eng::Vec3 world) const {
-    return identity ? world : eng::Vec3(toLocal * eng::Vec4(world, 1));
-}
-
-eng::Quat RouteFollower::ParentFrame::worldRotation(eng::Quat local) const {
-    return identity ? local : rotation * local;
-}
-
-eng::Quat RouteFollower::ParentFrame::localRotation(eng::Quat world) const {
-    return identity ? world : toLocalRotation * world;
-}
-
-eng::Vec3 RouteFollower::positionOf(const eng::Object& point) {
-    const std::uint64_t version = point.transformVersion();
-    if (&point != point_ || version != pointVersion_) {
-        point_ = &point;
-        pointVersion_ = version;
-        pointPosition_ = point.position();
-    }
-    return pointPosition_;
-}
-
-void RouteFollower::step(eng::Object& mover, const std::vector<eng::Object*>& route, int& current, float speed,
-                         float arrivalRadius, float turnRate, float dt) {
+void followRoute(eng::Object& mover, const std::vector<eng::Object*>& route, int& current, float speed,
+                 float arrivalRadius, float turnRate, float dt) {
     const int count = static_cast<int>(route.size());
     if (count == 0) return;
     if (current < 0 || current >= count) current = 0;
     const eng::Object* point = route[static_cast<std::size_t>(current)];
     if (!point) return;
 
-    frame_.refresh(mover);
-    eng::Vec3 position = frame_.worldPosition(mover.localPosition());
-    eng::Vec3 target = positionOf(*point);
+    // Read both before moving: a move makes the mover's world cache stale.
+    eng::Vec3 position = mover.position();
+    const eng::Quat heading = mover.rotation();
+    eng::Vec3 target = point->position();
     const eng::Vec3 offset = target - position;
     if (glm::dot(offset, offset) < arrivalRadius * arrivalRadius) {
         current = current + 1 >= count ? 0 : current + 1;
         point = route[static_cast<std::size_t>(current)];
         if (!point) return;
-        target = positionOf(*point);
+        target = point->position();
     }
 
     const float stride = speed * dt;
@@ -101,7 +63,7 @@ void RouteFollower::step(eng::Object& mover, const std::vector<eng::Object*>& ro
         const eng::Vec3 toTarget = target - position;
         const float distance = glm::length(toTarget);
         position = distance <= stride ? target : position + toTarget * (stride / distance);
-        mover.setLocalPosition(frame_.localPosition(position));
+        mover.setPosition(position);
     }
 
     eng::Vec3 flat = target - position;
@@ -109,10 +71,9 @@ void RouteFollower::step(eng::Object& mover, const std::vector<eng::Object*>& ro
     // Standing on the point (or right under it) gives no direction: keep the heading rather than
     // swing round to face the world's forward.
     if (glm::dot(flat, flat) < 1e-10f) return;
-    const eng::Quat heading = frame_.worldRotation(mover.localRotation());
     if (facesAlong(heading, flat)) return;
     const float fraction = std::clamp(turnRate * dt, 0.f, 1.f);
-    mover.setLocalRotation(frame_.localRotation(nlerp(heading, yawTowards(flat), fraction)));
+    mover.setRotation(nlerp(heading, yawTowards(flat), fraction));
 }
 
 }  // namespace game

@@ -42,9 +42,6 @@ public:
 
     // The drive step of one frame of `dt` seconds.
     void drive(float dt);
-
-private:
-    RouteFollower follower_;
 };
 
 }  // namespace game

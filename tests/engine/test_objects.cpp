@@ -180,6 +180,107 @@ TEST_F(ObjectsTest, WorldAndParentRelativePositions) {
     EXPECT_TRUE(near({1, 1, 0}, parent.inverseTransformPoint({10, 2, -2})));
 }
 
+// World transforms are cached: every change above an object, or of its parent, must show in the
+// next read, in the same frame, after an earlier read filled the cache.
+struct Chain {
+    // Grand (10, 0, 0) > Parent (0, 0, 2) > Child (1, 0, 0), the child at (11, 0, 2); Other at
+    // (0, 5, 0) beside them.
+    explicit Chain(eng::Scene& s)
+        : grand(s.createObject("Grand")),
+          parent(s.createObject("Parent", &grand)),
+          child(s.createObject("Child", &parent)),
+          other(s.createObject("Other")) {
+        grand.setLocalPosition({10, 0, 0});
+        parent.setLocalPosition({0, 0, 2});
+        child.setLocalPosition({1, 0, 0});
+        other.setLocalPosition({0, 5, 0});
+    }
+    Object& grand;
+    Object& parent;
+    Object& child;
+    Object& other;
+};
+
+TEST_F(ObjectsTest, EveryChangeAboveAnObjectOrOfItsParentShowsInTheNextRead) {
+    struct Case {
+        const char* what;
+        void (*change)(Chain&);
+        Vec3 position;
+        float yaw;
+    };
+    const Case cases[] = {
+        {"grandparent moved", [](Chain& c) { c.grand.setPosition({20, 0, 0}); }, {21, 0, 2}, 0},
+        {"grandparent turned", [](Chain& c) { c.grand.setEulerAngles({0, 90, 0}); }, {12, 0, -1}, 90},
+        {"grandparent scaled", [](Chain& c) { c.grand.setLocalScale({2, 2, 2}); }, {12, 0, 4}, 0},
+        {"parent moved", [](Chain& c) { c.parent.setLocalPosition({0, 0, 3}); }, {11, 0, 3}, 0},
+        {"reparented", [](Chain& c) { c.child.setParent(&c.other, false); }, {1, 5, 0}, 0},
+        {"parent reparented", [](Chain& c) { c.parent.setParent(&c.other, false); }, {1, 5, 2}, 0},
+        {"made a root", [](Chain& c) { c.child.setParent(nullptr, false); }, {1, 0, 0}, 0},
+        {"reparented under a turned parent",
+         [](Chain& c) {
+             c.other.setEulerAngles({0, 90, 0});
+             c.child.setParent(&c.other, false);
+         },
+         {0, 5, -1}, 90},
+        {"grandparent moved, parent read, grandparent moved again",
+         [](Chain& c) {
+             c.grand.setPosition({20, 0, 0});
+             (void)c.parent.position();
+             c.grand.setPosition({30, 0, 0});
+         },
+         {31, 0, 2}, 0},
+        {"child moved, parent read, grandparent moved",
+         [](Chain& c) {
+             c.child.setLocalPosition({2, 0, 0});
+             (void)c.parent.position();
+             c.grand.setPosition({0, 0, 0});
+         },
+         {2, 0, 2}, 0},
+    };
+    eng::Scene& s = kit.emptyScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chain chain(s);
+        Object& child = chain.child;
+        ASSERT_TRUE(near({11, 0, 2}, child.position()));
+        const std::uint64_t version = child.transformVersion();
+
+        c.change(chain);
+        EXPECT_TRUE(near(c.position, child.position()));
+        EXPECT_TRUE(near(c.position, Vec3(child.worldMatrix()[3])));
+        EXPECT_TRUE(near(c.position, child.transformPoint({0, 0, 0})));
+        EXPECT_TRUE(near({0, 0, 0}, child.inverseTransformPoint(c.position)));
+        EXPECT_TRUE(sameRotation(eng::quatFromEuler({0, c.yaw, 0}), child.rotation()));
+        EXPECT_NE(child.transformVersion(), version);
+    }
+}
+
+TEST_F(ObjectsTest, TransformVersionHoldsWhileNothingAboveMoves) {
+    eng::Scene& s = kit.emptyScene();
+    Chain chain(s);
+    Object& child = chain.child;
+    const std::uint64_t version = child.transformVersion();
+    EXPECT_EQ(child.transformVersion(), version);
+    chain.other.setPosition({3, 3, 3});
+    s.createObject("Sibling", &chain.parent).setLocalPosition({4, 0, 0});
+    (void)child.position();
+    kit.frames(2);
+    EXPECT_EQ(child.transformVersion(), version);
+
+    child.setPosition(child.position());  // set, even to where it is: readers look again
+    EXPECT_NE(child.transformVersion(), version);
+}
+
+TEST_F(ObjectsTest, ADestroyedObjectStandsAtItsLocalPlace) {
+    eng::Scene& s = kit.emptyScene();
+    Chain chain(s);
+    EXPECT_TRUE(near({11, 0, 2}, chain.child.position()));
+    s.destroy(chain.child);
+    kit.frames(1);
+    EXPECT_EQ(chain.child.parent(), nullptr);
+    EXPECT_TRUE(near({1, 0, 0}, chain.child.position()));
+}
+
 // The documented convention: degrees, applied roll (Z) first, then pitch (X), then yaw (Y).
 TEST(EulerAngles, FollowTheDocumentedAxesAndOrder) {
     struct Case {

@@ -57,27 +57,25 @@ TEST(RouteFollowerSpeed, AcceleratesBelowTheTopSpeedAndSnapsToItAtOrAbove) {
 TEST(RouteFollower, MovesInAStraightLineTowardsThePointHeightIncludedAndStopsOnIt) {
     World w;
     Object& mover = w.object("Car");
-    game::RouteFollower follower;
     const auto r = route(w, {{0, 3, 4}});  // 5 units away, up a slope
     int current = 0;
 
-    follower.step(mover, r, current, 2, 1.5f, 3, 1);
+    game::followRoute(mover, r, current, 2, 1.5f, 3, 1);
     EXPECT_NEAR(glm::distance(mover.position(), Vec3(0, 1.2f, 1.6f)), 0, 1e-5f);
 
-    follower.step(mover, r, current, 100, 0.1f, 3, 1);  // far more than the distance left
+    game::followRoute(mover, r, current, 100, 0.1f, 3, 1);  // far more than the distance left
     EXPECT_EQ(mover.position(), Vec3(0, 3, 4));
 }
 
 TEST(RouteFollower, PassesAtMostOnePointPerFrameAndWrapsAfterTheLast) {
     World w;
     Object& mover = w.object("Car");
-    game::RouteFollower follower;
     // All three points lie inside the arrival radius of the start.
     const auto r = route(w, {{0, 0, 0.5f}, {0, 0, 1}, {0, 0, 1.2f}});
     int current = 0;
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
-        follower.step(mover, r, current, 0, 1.5f, 3, kFrame);
+        game::followRoute(mover, r, current, 0, 1.5f, 3, kFrame);
         seen.push_back(current);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
@@ -86,12 +84,11 @@ TEST(RouteFollower, PassesAtMostOnePointPerFrameAndWrapsAfterTheLast) {
 TEST(RouteFollower, ArrivalMeasuresTheStraightLineDistanceIncludingHeight) {
     World w;
     Object& mover = w.object("Car");
-    game::RouteFollower follower;
     const auto r = route(w, {{0, 2, 0}, {0, 0, 50}});  // right overhead, 2 units up
     int current = 0;
-    follower.step(mover, r, current, 0, 1.5f, 3, kFrame);
+    game::followRoute(mover, r, current, 0, 1.5f, 3, kFrame);
     EXPECT_EQ(current, 0);
-    follower.step(mover, r, current, 0, 2.5f, 3, kFrame);
+    game::followRoute(mover, r, current, 0, 2.5f, 3, kFrame);
     EXPECT_EQ(current, 1);
 }
 
@@ -111,10 +108,9 @@ TEST(RouteFollower, TurnsByTheRateTimesFrameTimeAndSnapsWhenThatReachesOne) {
         SCOPED_TRACE(testing::Message() << "rate " << c.turnRate << " dt " << c.dt);
         World w;
         Object& mover = w.object("Car");
-        game::RouteFollower follower;
         const auto r = route(w, {{100, 7, 0}});  // height does not tilt the nose
         int current = 0;
-        follower.step(mover, r, current, 0, 1.5f, c.turnRate, c.dt);
+        game::followRoute(mover, r, current, 0, 1.5f, c.turnRate, c.dt);
         EXPECT_NEAR(yawOf(mover), c.expectedYaw, 1e-3f);
         EXPECT_NEAR(mover.up().y, 1, 1e-6f);
     }
@@ -132,15 +128,14 @@ TEST(RouteFollower, TurnsTheShorterWayRoundWhicheverSignTheRotationsCarry) {
 TEST(RouteFollower, OnePointRouteDrivesOntoItAndStaysWithItsHeading) {
     World w;
     Object& mover = w.object("Car");
-    game::RouteFollower follower;
     const auto r = route(w, {{3, 0, 3}});
     int current = 0;
     for (int i = 0; i < 120 && mover.position() != Vec3(3, 0, 3); ++i)
-        follower.step(mover, r, current, 5, 1.5f, 3, kFrame);
+        game::followRoute(mover, r, current, 5, 1.5f, 3, kFrame);
     ASSERT_EQ(mover.position(), Vec3(3, 0, 3));
     const float arrivedYaw = yawOf(mover);
     EXPECT_GT(arrivedYaw, 30);
-    for (int i = 0; i < 120; ++i) follower.step(mover, r, current, 5, 1.5f, 3, kFrame);
+    for (int i = 0; i < 120; ++i) game::followRoute(mover, r, current, 5, 1.5f, 3, kFrame);
     EXPECT_EQ(mover.position(), Vec3(3, 0, 3));
     EXPECT_EQ(current, 0);
     EXPECT_FLOAT_EQ(yawOf(mover), arrivedYaw);  // not swung round to the world's forward
@@ -149,10 +144,9 @@ TEST(RouteFollower, OnePointRouteDrivesOntoItAndStaysWithItsHeading) {
 TEST(RouteFollower, EmptyRouteOrMissingPointLeavesTheObjectAlone) {
     World w;
     Object& mover = w.object("Car", {1, 2, 3});
-    game::RouteFollower follower;
     int current = 0;
-    follower.step(mover, {}, current, 10, 1.5f, 3, kFrame);
-    follower.step(mover, {nullptr}, current, 10, 1.5f, 3, kFrame);
+    game::followRoute(mover, {}, current, 10, 1.5f, 3, kFrame);
+    game::followRoute(mover, {nullptr}, current, 10, 1.5f, 3, kFrame);
     EXPECT_EQ(mover.position(), Vec3(1, 2, 3));
     EXPECT_EQ(mover.rotation(), eng::Quat(1, 0, 0, 0));
 }
@@ -160,11 +154,10 @@ TEST(RouteFollower, EmptyRouteOrMissingPointLeavesTheObjectAlone) {
 TEST(RouteFollower, IndexOutOfRangeStartsAgainFromTheFirstPoint) {
     World w;
     Object& mover = w.object("Car");
-    game::RouteFollower follower;
     const auto r = route(w, {{0, 0, 10}, {10, 0, 10}});
     for (int bad : {2, 7, -1}) {
         int current = bad;
-        follower.step(mover, r, current, 0, 1.5f, 3, kFrame);
+        game::followRoute(mover, r, current, 0, 1.5f, 3, kFrame);
         EXPECT_EQ(current, 0) << bad;
     }
 }
@@ -174,11 +167,10 @@ TEST(RouteFollower, WorksInWorldSpaceUnderAMovedAndTurnedParent) {
     Object& group = w.object("Group", {50, 0, -20});
     group.setEulerAngles({0, 90, 0});
     Object& mover = w.object("Car", {50, 0, -20}, "Untagged", &group);
-    game::RouteFollower follower;
     Object& point = w.object("P", {50, 0, -10});
     const std::vector<Object*> r{&point};
     int current = 0;
-    follower.step(mover, r, current, 4, 0.1f, 3, 1);
+    game::followRoute(mover, r, current, 4, 0.1f, 3, 1);
     EXPECT_NEAR(glm::distance(mover.position(), Vec3(50, 0, -16)), 0, 1e-4f);
     EXPECT_NEAR(yawOf(mover), 0, 1e-3f);
 }
@@ -187,20 +179,19 @@ TEST(RouteFollower, FollowsAParentOrAPointThatMovesOnTheWay) {
     World w;
     Object& group = w.object("Group");
     Object& mover = w.object("Car", {}, "Untagged", &group);
-    game::RouteFollower follower;
     Object& point = w.object("P", {0, 0, 10});
     const std::vector<Object*> r{&point};
     int current = 0;
-    follower.step(mover, r, current, 1, 0.1f, 3, 1);
+    game::followRoute(mover, r, current, 1, 0.1f, 3, 1);
     EXPECT_NEAR(glm::distance(mover.position(), Vec3(0, 0, 1)), 0, 1e-4f);
 
     group.setPosition({5, 0, 0});  // carries the car to (5, 0, 1)
-    follower.step(mover, r, current, 1, 0.1f, 3, 1);
+    game::followRoute(mover, r, current, 1, 0.1f, 3, 1);
     EXPECT_NEAR(glm::distance(mover.position(), Vec3(5, 0, 1) + glm::normalize(Vec3(-5, 0, 9))), 0, 1e-4f);
 
     point.setPosition({-20, 0, 1});
     const Vec3 before = mover.position();
-    follower.step(mover, r, current, 1, 0.1f, 3, 1);
+    game::followRoute(mover, r, current, 1, 0.1f, 3, 1);
     EXPECT_NEAR(glm::distance(mover.position(), before + glm::normalize(Vec3(-20, 0, 1) - before)), 0, 1e-4f);
 }
 
