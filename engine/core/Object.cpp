@@ -126,26 +126,31 @@ void Object::unwatchMoves() {
 void Object::markWorldStale() {
     if (world_.stale) return;  // and so is everything below
     world_.stale = true;
+    world_.matrixStale = true;
     for (Object* c : children_) c->markWorldStale();
 }
 
 void Object::refreshWorld() const {
+    if (parent_ && !parent_->worldIsIdentity()) {
+        world_.position = Vec3(parent_->worldMatrix() * Vec4(localPosition_, 1.f));
+        world_.rotation = parent_->world_.rotation * localRotation_;
+    } else {
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+    }
+    ++world_.version;
+    world_.stale = false;
+}
+
+void Object::refreshMatrix() const {
     Mat4 local = glm::mat4_cast(localRotation_);
     local[0] *= localScale_.x;
     local[1] *= localScale_.y;
     local[2] *= localScale_.z;
     local[3] = Vec4(localPosition_, 1.f);
-    if (parent_) {
-        const World& above = parent_->world();
-        world_.matrix = above.matrix * local;
-        world_.rotation = above.rotation * localRotation_;
-    } else {
-        world_.matrix = local;
-        world_.rotation = localRotation_;
-    }
-    world_.position = Vec3(world_.matrix[3]);
-    ++world_.version;
-    world_.stale = false;
+    world_.matrix = parent_ && !parent_->worldIsIdentity() ? parent_->worldMatrix() * local : local;
+    world_.identity = world_.matrix == Mat4(1.f) && world_.rotation == Quat(1, 0, 0, 0);
+    world_.matrixStale = false;
     worldInverseStale_ = true;
 }
 
@@ -167,11 +172,17 @@ void Object::setLocalScale(Vec3 s) {
 void Object::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
 void Object::setRotation(Quat q) {
-    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    setLocalRotation(parent_ && !parent_->worldIsIdentity() ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+bool Object::worldIsIdentity() const {
+    (void)worldMatrix();
+    return world_.identity;
 }
 
 Vec3 Object::inverseTransformPoint(Vec3 world) const {
     const Mat4& m = worldMatrix();
+    if (world_.identity) return world;
     if (worldInverseStale_) {
         worldInverse_ = glm::inverse(m);
         worldInverseStale_ = false;

@@ -61,7 +61,11 @@ public:
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setEulerAngles(Vec3 degrees) { setRotation(quatFromEuler(degrees)); }
-    const Mat4& worldMatrix() const { return world().matrix; }
+    const Mat4& worldMatrix() const {
+        const World& w = world();
+        if (w.matrixStale) refreshMatrix();
+        return w.matrix;
+    }
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 right() const { return rotation() * kRight; }
     Vec3 up() const { return rotation() * kUp; }
@@ -114,9 +118,13 @@ private:
     void queueWatchedMoves();
     void addWatchedBelow(int delta);
     // The cached world transform. Stale here means stale in the whole subtree, so marking stops
-    // at an object already stale and moving a parent of many children stays cheap.
+    // at an object already stale and moving a parent of many children stays cheap. The matrix is
+    // made only when asked for: many readers want just the position and rotation. Grouping
+    // objects often sit at the origin, and `identity` lets their children skip the arithmetic.
     struct World {
         bool stale = true;
+        bool matrixStale = true;
+        bool identity = false;  // the matrix and the rotation are the identity
         Vec3 position{0};
         Quat rotation{1, 0, 0, 0};
         std::uint64_t version = 0;
@@ -127,6 +135,8 @@ private:
         return world_;
     }
     void refreshWorld() const;
+    void refreshMatrix() const;
+    bool worldIsIdentity() const;
     void markWorldStale();
     void setActiveInHierarchy(bool active, std::vector<Object*>& changed);
 
