@@ -30,6 +30,17 @@ struct PointerEvent {
     Vec2 delta{0};     // movement since the previous event of this pointer
 };
 
+// One address per component type, the same in every file: exact type tests need no RTTI.
+using TypeKey = const void*;
+template <class T>
+struct TypeKeyOf {
+    static constexpr char key = 0;
+};
+template <class T>
+constexpr TypeKey typeKey() {
+    return &TypeKeyOf<T>::key;
+}
+
 class Component {
 public:
     virtual ~Component() = default;
@@ -86,6 +97,7 @@ private:
     friend class Scene;
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    TypeKey typeKey_ = nullptr;  // the type's own, copied here so that lookups touch one object
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

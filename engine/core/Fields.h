@@ -167,7 +167,7 @@ template <class T>
 struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static void read(T*& v, const nlohmann::json& j, FieldReader& r) {
         Object* o = r.object(j);
-        v = o ? o->get<T>() : nullptr;
+        v = o ? o->getDerived<T>() : nullptr;  // a field of a base type takes any type derived from it
         if (o && !v) throw FieldError("object '" + o->path() + "' has no component of the field's type");
     }
     static nlohmann::json write(const T* v) { return v ? writeObjectRef(&v->object()) : nlohmann::json(); }

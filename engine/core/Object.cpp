@@ -225,6 +225,7 @@ Component& Object::add(const TypeInfo& type) {
     Component& c = *components_.back();
     c.object_ = this;
     c.type_ = &type;
+    c.typeKey_ = type.key;
     scene_->componentAdded(c);
     return c;
 }

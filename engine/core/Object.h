@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -84,8 +85,17 @@ public:
     void unwatchMoves();
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The component of exactly type T: a type derived from T does not count.
     template <class T>
     T* get() const {
+        static_assert(!std::is_abstract_v<T>, "an abstract base is looked up with getDerived");
+        for (const auto& c : components_)
+            if (c->typeKey_ == typeKey<T>() && !c->destroyed_) return static_cast<T*>(c.get());
+        return nullptr;
+    }
+    // A component of type T or of a type derived from it, for the few lookups of a base class.
+    template <class T>
+    T* getDerived() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
         return nullptr;
@@ -149,6 +159,7 @@ private:
     bool destroyed_ = false;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
+    std::uint32_t order_ = 0;  // place in the scene's depth-first order, numbered by the scene
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};

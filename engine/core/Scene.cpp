@@ -16,6 +16,7 @@ const TypeRegistry& Scene::types() const { return services_->get<const TypeRegis
 Object& Scene::createInertObject(const std::string& name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, name));
     Object& o = *objects_.back();
+    hierarchyChanged();
     o.parent_ = parent;
     if (parent)
         parent->children_.push_back(&o);
@@ -95,6 +96,9 @@ void Scene::componentDisabled(Component& c) {
 }
 
 void Scene::componentAdded(Component& c) {
+    TypeList& list = byType_[c.typeKey_];
+    list.items.push_back(&c);
+    list.sortedAt = 0;
     const std::uint32_t f = c.type().callbacks;
     if (f & kCallsUpdate) updaters_.push_back(&c);
     if (f & kCallsLateUpdate) lateUpdaters_.push_back(&c);
@@ -107,6 +111,7 @@ void Scene::componentAdded(Component& c) {
 }
 
 void Scene::parentChanged(Object& object, Object* oldParent) {
+    hierarchyChanged();
     if (!oldParent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
     if (!object.parent_) roots_.push_back(&object);
 }
@@ -176,6 +181,7 @@ void Scene::destroyNow(Object& object) {
         o->destroyed_ = true;
     }
     // Detached but kept until the scene ends, so references held elsewhere stay safe to read.
+    hierarchyChanged();
     if (object.parent_) {
         object.parent_->addWatchedBelow(-object.watchedBelow_);
         auto& siblings = object.parent_->children_;
@@ -198,6 +204,29 @@ void Scene::endOfFrame() {
     auto gone = [](Component* c) { return c->destroyed_; };
     for (auto* list : {&updaters_, &lateUpdaters_, &fixedUpdaters_, &guiDrawers_})
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+    for (auto& [type, list] : byType_) list.items.erase(std::remove_if(list.items.begin(), list.items.end(), gone), list.items.end());
+}
+
+const std::vector<Component*>& Scene::inSceneOrder(TypeKey type) const {
+    static const std::vector<Component*> none;
+    const auto it = byType_.find(type);
+    if (it == byType_.end()) return none;
+    TypeList& list = it->second;
+    if (orderStale_) numberObjects();
+    if (list.sortedAt != orderVersion_) {
+        // Stable: the components of one object keep their order.
+        std::stable_sort(list.items.begin(), list.items.end(),
+                         [](const Component* a, const Component* b) { return a->object_->order_ < b->object_->order_; });
+        list.sortedAt = orderVersion_;
+    }
+    return list.items;
+}
+
+void Scene::numberObjects() const {
+    std::uint32_t next = 0;
+    visit([&](Object& o) { o.order_ = next++; });
+    orderStale_ = false;
+    ++orderVersion_;
 }
 
 void Scene::shutdown() {
@@ -235,11 +264,9 @@ std::vector<Object*> Scene::findAllWithTag(const std::string& tag) const {
 }
 
 Component* Scene::findComponent(const TypeInfo& type) const {
-    Component* found = nullptr;
-    visit([&](Object& o) {
-        if (!found) found = o.get(type);
-    });
-    return found;
+    for (Component* c : inSceneOrder(type.key))
+        if (!c->destroyed_) return c;
+    return nullptr;
 }
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 #pragma once
 // A loaded scene: its objects, the per-frame lists of their components and its routines.
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -58,23 +60,27 @@ public:
     Object* find(const std::string& path) const;
     Object* findWithTag(const std::string& tag) const;  // active objects only
     std::vector<Object*> findAllWithTag(const std::string& tag) const;
-    // Components in scene order (depth first), including those on inactive objects.
+    // Components of exactly type T in scene order (depth first), including those on inactive
+    // objects. The scene keeps a list per type, so these walk no objects.
     template <class T>
     T* findComponent() const {
         T* found = nullptr;
-        visit([&](Object& o) {
-            if (!found) found = o.get<T>();
+        forEachComponent<T>([&](T& c) {
+            if (!found) found = &c;
         });
         return found;
     }
     template <class T>
     std::vector<T*> findComponents() const {
         std::vector<T*> all;
-        visit([&](Object& o) {
-            for (const auto& c : o.components())
-                if (auto* t = dynamic_cast<T*>(c.get())) all.push_back(t);
-        });
+        forEachComponent<T>([&](T& c) { all.push_back(&c); });
         return all;
+    }
+    // What the renderer and the UI gather each frame; f must not add components.
+    template <class T, class F>
+    void forEachComponent(F&& f) const {
+        for (Component* c : inSceneOrder(typeKey<T>()))
+            if (!c->destroyed()) f(static_cast<T&>(*c));
     }
     Component* findComponent(const TypeInfo& type) const;
     template <class F>
@@ -111,6 +117,14 @@ private:
         f(o);
         for (Object* c : o.children()) visitFrom(*c, f);
     }
+    struct TypeList {
+        std::vector<Component*> items;
+        std::uint64_t sortedAt = 0;  // the order version the items were sorted in
+    };
+    const std::vector<Component*>& inSceneOrder(TypeKey type) const;
+    // Objects are numbered in depth-first order again only after the hierarchy changed.
+    void hierarchyChanged() { orderStale_ = true; }
+    void numberObjects() const;
     void createComponent(Component& c);
     void enableComponent(Component& c);
     void queueStart(Component& c);
@@ -127,6 +141,9 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_, guiDrawers_;
+    mutable std::unordered_map<TypeKey, TypeList> byType_;
+    mutable bool orderStale_ = false;
+    mutable std::uint64_t orderVersion_ = 1;
     std::vector<Component*> pendingStart_;
     std::vector<Object*> pendingDestroy_;
     std::vector<Object*> moved_;

@@ -55,6 +55,7 @@ struct HandlerInfo {
 struct TypeInfo {
     std::string name;
     std::type_index cppType = typeid(void);
+    TypeKey key = nullptr;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<HandlerInfo> handlers;
@@ -187,6 +188,7 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->cppType = typeid(T);
+        info->key = typeKey<T>();
         info->create = [] { return std::make_unique<T>(); };
         info->callbacks = callbackFlags<T>();
         Binder<T> binder(*info);

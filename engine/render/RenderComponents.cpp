@@ -85,10 +85,11 @@ void ParticleSystem::emit(std::vector<ParticleItem>& out) const {
 
 namespace {
 
-const Camera* mainCamera(Scene& scene) {
+const Camera* mainCamera(const Scene& scene) {
     const Camera* best = nullptr;
-    for (const Camera* c : scene.findComponents<Camera>())
-        if (c->isActiveAndEnabled() && !c->inset && (!best || c->depth > best->depth)) best = c;
+    scene.forEachComponent<Camera>([&](const Camera& c) {
+        if (c.isActiveAndEnabled() && !c.inset && (!best || c.depth > best->depth)) best = &c;
+    });
     return best;
 }
 
@@ -105,34 +106,38 @@ CameraView viewOf(const Camera& c) {
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-void gatherObject(const Object& o, RenderFrame& frame) {
-    if (!o.activeInHierarchy()) return;
-    for (const auto& comp : o.components()) {
-        if (!comp->enabled()) continue;
-        if (auto* mr = dynamic_cast<const MeshRenderer*>(comp.get())) {
-            const MeshId id = mr->meshId();
-            if (id == kNoMesh) continue;
-            DrawItem d;
-            d.mesh = id;
-            d.model = o.worldMatrix();
-            d.color = mr->material ? times(mr->material->color, mr->color) : mr->color;
-            if (mr->material) {
-                d.emission = mr->material->emission;
-                d.texture = mr->material->texture;
-            }
-            frame.draws.push_back(std::move(d));
-        } else if (auto* l = dynamic_cast<const Light*>(comp.get())) {
-            frame.lights.push_back({l->spot ? LightKind::Spot : LightKind::Point, o.position(), o.forward(), l->color,
-                                    l->intensity, l->range, l->spotAngle});
-        } else if (auto* f = dynamic_cast<const LensFlare*>(comp.get())) {
-            frame.flares.push_back({o.position(), f->color, f->brightness});
-        } else if (auto* p = dynamic_cast<const ParticleSystem*>(comp.get())) {
-            p->emit(frame.particles);
-        } else if (auto* c = dynamic_cast<const Camera*>(comp.get()); c && c->inset) {
-            frame.extraViews.push_back(viewOf(*c));
+bool shows(const Component& c) { return c.enabled() && c.object().activeInHierarchy(); }
+
+// From the scene's per-type lists, each kind in scene order.
+void gatherComponents(const Scene& scene, RenderFrame& frame) {
+    scene.forEachComponent<MeshRenderer>([&](const MeshRenderer& mr) {
+        if (!shows(mr)) return;
+        const MeshId id = mr.meshId();
+        if (id == kNoMesh) return;
+        DrawItem& d = frame.draws.emplace_back();
+        d.mesh = id;
+        d.model = mr.object().worldMatrix();
+        d.color = mr.material ? times(mr.material->color, mr.color) : mr.color;
+        if (mr.material) {
+            d.emission = mr.material->emission;
+            d.texture = mr.material->texture;
         }
-    }
-    for (const Object* c : o.children()) gatherObject(*c, frame);
+    });
+    scene.forEachComponent<Light>([&](const Light& l) {
+        if (!shows(l)) return;
+        const Object& o = l.object();
+        frame.lights.push_back({l.spot ? LightKind::Spot : LightKind::Point, o.position(), o.forward(), l.color,
+                                l.intensity, l.range, l.spotAngle});
+    });
+    scene.forEachComponent<LensFlare>([&](const LensFlare& f) {
+        if (shows(f)) frame.flares.push_back({f.object().position(), f.color, f.brightness});
+    });
+    scene.forEachComponent<ParticleSystem>([&](const ParticleSystem& p) {
+        if (shows(p)) p.emit(frame.particles);
+    });
+    scene.forEachComponent<Camera>([&](const Camera& c) {
+        if (shows(c) && c.inset) frame.extraViews.push_back(viewOf(c));
+    });
 }
 
 }  // namespace
@@ -152,7 +157,7 @@ void gatherScene(Scene& scene, RenderFrame& frame) {
     env.fog = rs.fog;
     env.fogColor = rs.fogColor;
     env.fogDensity = rs.fogDensity;
-    for (const Object* r : scene.roots()) gatherObject(*r, frame);
+    gatherComponents(scene, frame);
 }
 
 }  // namespace eng

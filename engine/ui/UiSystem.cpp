@@ -37,23 +37,24 @@ void forEachPointerComponent(Object& o, Fn fn) {
         if (c->isActiveAndEnabled()) fn(*c);
 }
 
-bool isRaycastTarget(const Object& o) {
-    if (!o.activeInHierarchy() || !o.get<Widget>()) return false;
-    if (const Image* img = o.get<Image>()) return img->isActiveAndEnabled() && img->raycastTarget;
-    return takesPointer(o);
+// The widget that lays out and draws its object: the first, should an object have two.
+bool isShownWidget(const Widget& w) {
+    const Object& o = w.object();
+    return o.activeInHierarchy() && o.get<Widget>() == &w;
 }
 
-void hitFrom(Object& o, Vec2 p, Object*& best) {
-    if (!o.activeInHierarchy()) return;
-    if (isRaycastTarget(o) && o.get<Widget>()->rect().contains(p)) best = &o;  // later draws on top
-    for (Object* c : o.children()) hitFrom(*c, p, best);
+bool isRaycastTarget(const Object& o) {
+    if (const Image* img = o.get<Image>()) return img->isActiveAndEnabled() && img->raycastTarget;
+    return takesPointer(o);
 }
 
 }  // namespace
 
 Object* UiSystem::hit(Scene& scene, Vec2 p) const {
     Object* best = nullptr;
-    for (Object* r : scene.roots()) hitFrom(*r, p, best);
+    scene.forEachComponent<Widget>([&](Widget& w) {
+        if (isShownWidget(w) && isRaycastTarget(w.object()) && w.rect().contains(p)) best = &w.object();  // later draws on top
+    });
     return best;
 }
 
@@ -160,69 +161,67 @@ void UiSystem::typeText(Scene& scene, const std::string& utf8) {
 
 namespace {
 
-void addItems(const Object& o, std::vector<UiItem>& out) {
-    if (!o.activeInHierarchy()) return;
-    if (const Widget* w = o.get<Widget>()) {
-        const Rect r = w->rect();
-        UiItem base;
-        base.position = r.min;
-        base.size = r.size;
-        base.rotation = w->rotation;
-        if (const Image* img = o.get<Image>(); img && img->enabled()) {
-            UiItem item = base;
-            item.color = img->color;
-            item.fill = img->fill;
-            item.image = img->image;
-            item.cornerRadius = img->cornerRadius;
-            out.push_back(item);
-        }
-        if (const Slider* s = o.get<Slider>(); s && s->enabled()) {
-            const float span = s->maxValue - s->minValue;
-            const float t = span != 0 ? (s->value() - s->minValue) / span : 0.f;
-            UiItem track = base;
-            track.position.y += r.size.y * 0.35f;
-            track.size.y = r.size.y * 0.3f;
-            track.color = s->trackColor;
-            track.cornerRadius = track.size.y * 0.5f;
-            out.push_back(track);
-            UiItem fill = track;
-            fill.color = s->fillColor;
-            fill.fill = t;
-            out.push_back(fill);
-            UiItem handle = base;
-            handle.size = Vec2(r.size.y);
-            handle.position = Vec2(r.min.x + t * r.size.x - r.size.y * 0.5f, r.min.y);
-            handle.color = s->handleColor;
-            handle.cornerRadius = r.size.y * 0.5f;
-            out.push_back(handle);
-        }
-        if (const InputField* f = o.get<InputField>(); f && f->enabled()) {
-            UiItem text = base;
-            text.kind = UiItem::Kind::Text;
-            const bool empty = f->text.empty();
-            text.text = (empty ? f->placeholder : f->text) + (f->focused() ? "|" : "");
-            text.color = empty ? Color{0.5f, 0.5f, 0.5f, 1} : Color{0.05f, 0.05f, 0.1f, 1};
-            text.fontSize = f->fontSize;
-            out.push_back(text);
-        }
-        if (const Label* l = o.get<Label>(); l && l->enabled()) {
-            UiItem text = base;
-            text.kind = UiItem::Kind::Text;
-            text.text = l->text;
-            text.color = l->color;
-            text.fontSize = l->fontSize;
-            text.align = l->align;
-            text.bold = l->bold;
-            out.push_back(text);
-        }
+void addItems(const Widget& w, std::vector<UiItem>& out) {
+    if (!isShownWidget(w)) return;
+    const Object& o = w.object();
+    const Rect r = w.rect();
+    UiItem base;
+    base.position = r.min;
+    base.size = r.size;
+    base.rotation = w.rotation;
+    if (const Image* img = o.get<Image>(); img && img->enabled()) {
+        UiItem item = base;
+        item.color = img->color;
+        item.fill = img->fill;
+        item.image = img->image;
+        item.cornerRadius = img->cornerRadius;
+        out.push_back(item);
     }
-    for (const Object* c : o.children()) addItems(*c, out);
+    if (const Slider* s = o.get<Slider>(); s && s->enabled()) {
+        const float span = s->maxValue - s->minValue;
+        const float t = span != 0 ? (s->value() - s->minValue) / span : 0.f;
+        UiItem track = base;
+        track.position.y += r.size.y * 0.35f;
+        track.size.y = r.size.y * 0.3f;
+        track.color = s->trackColor;
+        track.cornerRadius = track.size.y * 0.5f;
+        out.push_back(track);
+        UiItem fill = track;
+        fill.color = s->fillColor;
+        fill.fill = t;
+        out.push_back(fill);
+        UiItem handle = base;
+        handle.size = Vec2(r.size.y);
+        handle.position = Vec2(r.min.x + t * r.size.x - r.size.y * 0.5f, r.min.y);
+        handle.color = s->handleColor;
+        handle.cornerRadius = r.size.y * 0.5f;
+        out.push_back(handle);
+    }
+    if (const InputField* f = o.get<InputField>(); f && f->enabled()) {
+        UiItem text = base;
+        text.kind = UiItem::Kind::Text;
+        const bool empty = f->text.empty();
+        text.text = (empty ? f->placeholder : f->text) + (f->focused() ? "|" : "");
+        text.color = empty ? Color{0.5f, 0.5f, 0.5f, 1} : Color{0.05f, 0.05f, 0.1f, 1};
+        text.fontSize = f->fontSize;
+        out.push_back(text);
+    }
+    if (const Label* l = o.get<Label>(); l && l->enabled()) {
+        UiItem text = base;
+        text.kind = UiItem::Kind::Text;
+        text.text = l->text;
+        text.color = l->color;
+        text.fontSize = l->fontSize;
+        text.align = l->align;
+        text.bold = l->bold;
+        out.push_back(text);
+    }
 }
 
 }  // namespace
 
 void UiSystem::buildItems(Scene& scene, std::vector<UiItem>& out) const {
-    for (const Object* r : scene.roots()) addItems(*r, out);
+    scene.forEachComponent<Widget>([&](const Widget& w) { addItems(w, out); });
 }
 
 }  // namespace eng

@@ -60,10 +60,18 @@ public:
     static void bind(eng::Binder<Quiet>&) {}
 };
 
+// Points at a probe from a scene file.
+class Watcher : public eng::Component {
+public:
+    static void bind(eng::Binder<Watcher>& b) { b.field("probe", &Watcher::probe); }
+    Probe* probe = nullptr;
+};
+
 void addTypes(eng::TypeRegistry& t) {
     t.add<Probe>("Probe");
     t.add<DerivedProbe>("DerivedProbe");
     t.add<Quiet>("Quiet");
+    t.add<Watcher>("Watcher");
 }
 
 long countOf(const std::string& entry) { return std::count(g_log.begin(), g_log.end(), entry); }
@@ -401,6 +409,60 @@ TEST_F(LifecycleTest, AnInheritedFrameHookIsStillCalled) {
     s.createObject("Heir").add<DerivedProbe>();
     kit.frames(2);
     EXPECT_EQ(countOf("Heir.update"), 2);
+}
+
+TEST_F(LifecycleTest, LookupsMatchTheExactTypeAndOnlyTheBaseLookupTakesDerivedOnes) {
+    eng::Scene& s = kit.emptyScene();
+    Object& heir = s.createObject("Heir");
+    DerivedProbe& derived = heir.add<DerivedProbe>();
+    Object& plain = s.createObject("Plain", &heir);
+    Probe& probe = plain.add<Probe>();
+
+    EXPECT_EQ(heir.get<Probe>(), nullptr);
+    EXPECT_EQ(heir.get<DerivedProbe>(), &derived);
+    EXPECT_EQ(heir.getDerived<Probe>(), &derived);
+    EXPECT_EQ(heir.getDerived<eng::Component>(), &derived);
+    EXPECT_EQ(heir.getInChildren<Probe>(), &probe);
+    EXPECT_EQ(plain.getInParent<DerivedProbe>(), &derived);
+    EXPECT_EQ(plain.get<Quiet>(), nullptr);
+    EXPECT_EQ(s.findComponents<Probe>(), std::vector<Probe*>{&probe});
+    EXPECT_EQ(s.findComponent<DerivedProbe>(), &derived);
+    EXPECT_EQ(s.findComponent<Quiet>(), nullptr);
+}
+
+TEST_F(LifecycleTest, AFieldOfABaseTypeTakesADerivedComponent) {
+    kit.writeScene("Watch", R"([
+      {"name": "Heir", "components": [{"type": "DerivedProbe"}]},
+      {"name": "Eye", "components": [{"type": "Watcher", "probe": "Heir"}]}
+    ])");
+    ASSERT_TRUE(kit.load("Watch").empty());
+    EXPECT_EQ(kit.scene().find("Eye")->get<Watcher>()->probe, kit.scene().find("Heir")->get<DerivedProbe>());
+}
+
+// The scene's per-type lists, which the renderer and the UI draw from, stay in depth-first order
+// through additions, reparenting and destruction, inactive objects included.
+TEST_F(LifecycleTest, ComponentsOfATypeComeInSceneOrder) {
+    eng::Scene& s = kit.emptyScene();
+    Object& first = s.createObject("First");
+    Object& child = s.createObject("Child", &first);
+    Object& second = s.createObject("Second");
+    second.setActive(false);
+    Probe& inSecond = addProbe(second);  // added in another order than the scene's
+    Probe& inChild = addProbe(child);
+    Probe& inFirst = addProbe(first);
+    using List = std::vector<Probe*>;
+    EXPECT_EQ(s.findComponents<Probe>(), (List{&inFirst, &inChild, &inSecond}));
+
+    child.setParent(&second);
+    EXPECT_EQ(s.findComponents<Probe>(), (List{&inFirst, &inSecond, &inChild}));
+    Probe& inLate = addProbe(s.createObject("Late", &first));
+    EXPECT_EQ(s.findComponents<Probe>(), (List{&inFirst, &inLate, &inSecond, &inChild}));
+
+    s.destroy(first);
+    EXPECT_EQ(s.findComponents<Probe>().size(), 4u);  // gone at the end of the frame
+    frames(1);
+    EXPECT_EQ(s.findComponents<Probe>(), (List{&inSecond, &inChild}));
+    EXPECT_EQ(s.findComponent<Probe>(), &inSecond);
 }
 
 }  // namespace
