@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
+#include "engine/app/Engine.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/core/Random.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/RenderBatches.h"
 #include "engine/platform/TextLayout.h"
-#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/save/MemoryPrefStore.h"
 #include "game/Registry.h"
 #include "game/content/Models.h"
@@ -122,7 +122,7 @@ void BM_GatherGameplayCity(benchmark::State& state) {
     for (auto _ : state) {
         engine.frame(1.f / 60);
         const auto start = std::chrono::steady_clock::now();
-        eng::buildRenderFrame(engine, *engine.scene(), frame);
+        engine.buildRenderFrame(frame);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(frame.draws.data());
     }
