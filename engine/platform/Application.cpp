@@ -11,11 +11,11 @@
 #include <optional>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/app/Engine.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/app/EngineTypes.h"
+#include "engine/core/Fields.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/FramePacing.h"
@@ -104,14 +104,25 @@ Options parse(int argc, char** argv) {
 }
 
 std::string startScene(const std::string& contentDir) {
-    std::ifstream in(contentDir + "/settings.json");
-    if (!in) return "";
-    try {
-        return nlohmann::json::parse(in).value("startScene", "");
-    } catch (const std::exception& e) {
-        Log::diagnostic(contentDir + "/settings.json: " + e.what());
+    const std::string path = contentDir + "/settings.json";
+    if (!std::ifstream(path)) return "";
+    std::string error;
+    const std::optional<nlohmann::json> doc = readJsonFile(path, error);
+    if (!doc) {
+        Log::diagnostic(error);
         return "";
     }
+    if (!doc->is_object()) {
+        Log::diagnostic(path + ": expected an object");
+        return "";
+    }
+    if (!doc->contains("startScene")) return "";
+    const nlohmann::json& name = (*doc)["startScene"];
+    if (!name.is_string()) {
+        Log::diagnostic(path + ": startScene: expected a scene name, found " + describeJsonType(name));
+        return "";
+    }
+    return name.get<std::string>();
 }
 
 void loadAssets(Engine& engine) {

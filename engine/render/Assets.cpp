@@ -1,9 +1,9 @@
 #include "engine/render/Assets.h"
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/JsonFile.h"
 
 namespace eng {
 
@@ -93,11 +93,12 @@ AnimationClip readClip(const std::string& name, const nlohmann::json& j) {
 }  // namespace
 
 std::string Assets::loadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return path + ": cannot be read";
+    std::string error;
+    const std::optional<nlohmann::json> read = readJsonFile(path, error);
+    if (!read) return error;
     std::string where;
     try {
-        const nlohmann::json doc = nlohmann::json::parse(in);
+        const nlohmann::json& doc = *read;
         const nlohmann::json materials = doc.value("materials", nlohmann::json::object());
         const nlohmann::json animations = doc.value("animations", nlohmann::json::object());
         for (const auto& [name, m] : materials.items()) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "engine/audio/SoundLibrary.h"
@@ -11,6 +10,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/core/Fields.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Scene.h"
 
@@ -24,20 +24,6 @@ std::string sceneFilePath(const std::string& contentDir, const std::string& scen
 
 namespace {
 
-std::optional<json> readJsonFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    try {
-        return json::parse(in);
-    } catch (const json::parse_error& e) {
-        error = path + ": not valid JSON: " + e.what();
-        return std::nullopt;
-    }
-}
-
 // Names a scene name or prefab name may have: no path separators or dots, so a name can never
 // reach outside the content folder.
 bool safeName(const std::string& name) {
@@ -46,6 +32,9 @@ bool safeName(const std::string& name) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ')) return false;
     return true;
 }
+
+// Added while expanding to objects that come from a prefab: "prefabs/NAME.json: PATH".
+const char* const kOriginKey = "$origin";
 
 const char* const kObjectKeys[] = {"name", "tag",  "active",   "position", "rotation",
                                    "scale", "components", "children", "prefab", "override"};
@@ -97,7 +86,7 @@ void mergeNode(json& into, const json& from) {
             mergeComponents(into[k], v);
         else if (k == "children" && lists)
             for (const auto& c : v) into[k].push_back(c);
-        else if (k != "prefab" && k != "override")
+        else if (k != "prefab" && k != "override" && k != kOriginKey)
             into[k] = v;
     }
 }
@@ -133,7 +122,7 @@ struct SceneLoader::Context : FieldReader {
     struct Pending {
         Component* component;
         const json* node;
-        std::string objectPath;
+        std::string at;  // file and object path, for errors
     };
     std::vector<Pending> pending;
     std::vector<std::unique_ptr<json>> trees;  // expanded object trees; `pending` points into them
@@ -231,11 +220,65 @@ const json* SceneLoader::prefab(const std::string& name, std::string& error) {
     return &(prefabs_[name] = std::move(*doc));
 }
 
+SceneLoader::Where SceneLoader::Where::inside(const std::string& name) const {
+    return {file, childPath(path, name), local.empty() ? "" : childPath(local, name), depth + 1};
+}
+
+SceneLoader::Extent SceneLoader::measure(const json& node, const Where& at) {
+    Extent e;
+    auto tooDeep = [&] {
+        if (tooDeep_.empty())
+            tooDeep_ = at.file + ": " + at.path + ": objects and prefab instances nested deeper than " +
+                       std::to_string(kMaxDepth) + " levels";
+        e.height = kMaxDepth + 1;  // so that every place holding it is too deep as well
+        return e;
+    };
+    if (at.depth > kMaxDepth) return tooDeep();
+    // Broken parts count as one object here; expanding reports them.
+    if (const std::string name = textOf(node, "prefab"); !name.empty()) {
+        auto [slot, fresh] = prefabExtents_.try_emplace(name);  // a prefab inside itself counts once
+        Extent& p = slot->second;  // stays valid while more prefabs are measured
+        std::string error;
+        if (const json* content = fresh ? prefab(name, error) : nullptr)
+            p = measure(*content, {"prefabs/" + name + ".json", at.path, "", at.depth + 1});
+        if (at.depth + 1 + p.height > kMaxDepth) return tooDeep();
+        e = {p.objects, p.height + 1};
+    }
+    auto add = [&](const Extent& inner, std::size_t merged, int levels) {
+        e.objects = std::min(e.objects + inner.objects - merged, kMaxObjects + 1);
+        e.height = std::max(e.height, inner.height + levels);
+    };
+    if (node.contains("children") && node["children"].is_array())
+        for (const auto& c : node["children"])
+            if (c.is_object()) add(measure(c, at.inside(objectName(c))), 0, 1);
+    if (node.contains("override") && node["override"].is_object())
+        for (const auto& [path, partial] : node["override"].items()) {
+            if (!partial.is_object()) continue;
+            const int levels = 1 + static_cast<int>(std::count(path.begin(), path.end(), '/'));
+            Where below = at.inside(path);
+            below.depth = at.depth + levels;
+            add(measure(partial, below), 1, levels);  // its root merges into an existing object
+        }
+    return e;
+}
+
+bool SceneLoader::withinLimits(std::size_t objects, const std::string& file, std::vector<std::string>& errors) {
+    const std::size_t before = errors.size();
+    if (!tooDeep_.empty())
+        errors.push_back(tooDeep_);
+    else if (objects > kMaxObjects)
+        errors.push_back(file + ": expands to more than " + std::to_string(kMaxObjects) +
+                         " objects (prefabs holding many of each other multiply)");
+    tooDeep_.clear();
+    return errors.size() == before;
+}
+
 json SceneLoader::expand(const json& node, const Where& at, std::vector<std::string>& chain,
                          std::vector<std::string>& errors) {
     auto fail = [&](const std::string& field, const std::string& msg) {
         errors.push_back(at.file + ": " + at.path + ": " + field + ": " + msg);
     };
+    if (node.contains(kOriginKey)) fail(kOriginKey, "unknown object key");
     json own = json::object();
     for (const auto& [k, v] : node.items())
         if (k != "children") own[k] = v;  // children are copied once, expanded
@@ -247,7 +290,7 @@ json SceneLoader::expand(const json& node, const Where& at, std::vector<std::str
                     fail("children", "expected objects, found " + describeJsonType(c));
                     continue;
                 }
-                kids.push_back(expand(c, {at.file, childPath(at.path, objectName(c))}, chain, errors));
+                kids.push_back(expand(c, at.inside(objectName(c)), chain, errors));
             }
         } else {
             fail("children", "expected a list, found " + describeJsonType(node["children"]));
@@ -271,12 +314,15 @@ json SceneLoader::expand(const json& node, const Where& at, std::vector<std::str
             fail("prefab", error);
             return json::object();
         }
+        const std::string rootName = textOf(*p, "name");
         chain.push_back(name);
-        out = expand(*p, {"prefabs/" + name + ".json", at.path}, chain, errors);
+        out = expand(*p, {"prefabs/" + name + ".json", at.path, rootName.empty() ? name : rootName}, chain, errors);
         chain.pop_back();
         if (!out.contains("name")) out["name"] = name;
         mergeNode(out, own);
     }
+    // The innermost prefab that wrote the object, for errors found once the scene is built.
+    if (!at.local.empty() && !out.contains(kOriginKey)) out[kOriginKey] = at.file + ": " + at.local;
     if (node.contains("override")) {
         const json& overrides = node["override"];
         if (!overrides.is_object()) {
@@ -290,7 +336,7 @@ json SceneLoader::expand(const json& node, const Where& at, std::vector<std::str
             else if (!partial.is_object())
                 fail("override", "'" + path + "': expected an object");
             else
-                mergeNode(*target, expand(partial, {at.file, childPath(at.path, path)}, chain, errors));
+                mergeNode(*target, expand(partial, at.inside(path), chain, errors));
         }
     }
     return out;
@@ -301,12 +347,14 @@ Object* SceneLoader::createTree(Context& ctx, const json& node, Object* parent) 
     const bool badName = node.contains("name") && !node["name"].is_string();
     if (node.contains("name") && !badName) name = node["name"].get<std::string>();
     const std::string path = parent ? parent->path() + "/" + name : name;
+    const std::string origin = textOf(node, kOriginKey);
+    const std::string at = ctx.file + ": " + path + (origin.empty() ? "" : " (from " + origin + ")");
     auto fail = [&](const std::string& field, const std::string& msg) {
-        ctx.errors.push_back(ctx.file + ": " + path + ": " + field + ": " + msg);
+        ctx.errors.push_back(at + ": " + field + ": " + msg);
     };
     if (badName) fail("name", "expected a text, found " + describeJsonType(node["name"]));
     for (const auto& [k, v] : node.items())
-        if (!knownObjectKey(k)) fail(k, "unknown object key");
+        if (!knownObjectKey(k) && k != kOriginKey) fail(k, "unknown object key");
     Object& o = ctx.scene.createInertObject(name, parent);
     struct NoRefs : FieldReader {
         Object* object(const json&) override { return nullptr; }
@@ -347,7 +395,7 @@ Object* SceneLoader::createTree(Context& ctx, const json& node, Object* parent) 
                 continue;
             }
             Component& comp = o.add(*info);
-            ctx.pending.push_back({&comp, &c, path});
+            ctx.pending.push_back({&comp, &c, at});
         }
     if (node.contains("children"))
         for (const auto& c : node["children"]) createTree(ctx, c, &o);
@@ -360,7 +408,7 @@ void SceneLoader::setFields(Context& ctx) {
         ctx.owner = &p.component->object();
         for (const auto& [key, value] : p.node->items()) {
             if (key == "type") continue;
-            const std::string where = ctx.file + ": " + p.objectPath + ": " + type.name + "." + key + ": ";
+            const std::string where = p.at + ": " + type.name + "." + key + ": ";
             if (key == "enabled") {
                 if (value.is_boolean())
                     p.component->setEnabled(value.get<bool>());
@@ -383,7 +431,7 @@ void SceneLoader::setFields(Context& ctx) {
         }
         for (const FieldInfo& f : type.fields)
             if (f.required && (!p.node->contains(f.name) || (*p.node)[f.name].is_null()))
-                ctx.errors.push_back(ctx.file + ": " + p.objectPath + ": " + type.name + "." + f.name +
+                ctx.errors.push_back(p.at + ": " + type.name + "." + f.name +
                                      ": required, but the scene does not set it");
     }
 }
@@ -443,6 +491,10 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, const js
         else
             errors.push_back(file + ": render: expected an object");
     }
+    std::size_t objects = 0;
+    for (const auto& node : doc["objects"])
+        if (node.is_object()) objects = std::min(objects + measure(node, {file, objectName(node)}).objects, kMaxObjects + 1);
+    if (!withinLimits(objects, file, errors)) return nullptr;
     Context ctx(services_, *scene, file, errors);
     for (const auto& node : doc["objects"]) {
         if (!node.is_object()) {
@@ -465,7 +517,9 @@ Object* SceneLoader::instantiate(Scene& scene, const std::string& prefabName, Ob
     Context ctx(services_, scene, file, errors);
     std::vector<std::string> chain;
     const Where at{file, parent ? parent->path() + "/" + prefabName : prefabName};
-    ctx.trees.push_back(std::make_unique<json>(expand(json{{"prefab", prefabName}}, at, chain, errors)));
+    const json instance{{"prefab", prefabName}};
+    if (!withinLimits(measure(instance, at).objects, file, errors)) return nullptr;
+    ctx.trees.push_back(std::make_unique<json>(expand(instance, at, chain, errors)));
     if (errors.size() != before) return nullptr;
     Object* root = createTree(ctx, *ctx.trees.back(), parent);
     setFields(ctx);

@@ -33,6 +33,10 @@ class Services;
 
 class SceneLoader {
 public:
+    // Limits that keep a broken or hostile file from exhausting the stack or the memory.
+    static constexpr int kMaxDepth = 256;  // objects and prefab instances inside each other
+    static constexpr std::size_t kMaxObjects = 200000;  // in one scene or prefab, once expanded
+
     // `services` holds the Engine, the TypeRegistry, Assets and the SoundLibrary.
     SceneLoader(Services& services, std::string contentDir)
         : services_(services), contentDir_(std::move(contentDir)) {}
@@ -46,21 +50,37 @@ public:
 
 private:
     struct Context;
-    // Where a node was written, for errors: its file and the object path it makes.
+    // Where a node was written, for errors: its file, the object path it makes, its path inside
+    // the prefab file it comes from ("" for a scene's own objects) and how many objects and
+    // prefab instances hold it.
     struct Where {
-        std::string file, path;
+        std::string file, path, local;
+        int depth = 0;
+        Where inside(const std::string& name) const;  // of a child or an overridden descendant
     };
     // The node with every prefab instance in it replaced by the prefab's merged content;
     // `chain` holds the prefabs being expanded, to catch one that contains itself.
     nlohmann::json expand(const nlohmann::json& node, const Where& at, std::vector<std::string>& chain,
                           std::vector<std::string>& errors);
+    // What expanding a node makes: its objects (at most kMaxObjects + 1) and the levels of
+    // objects and prefab instances below it. Measured once per prefab, so that a file which
+    // would exhaust the stack or the memory is refused before anything is built.
+    struct Extent {
+        std::size_t objects = 1;
+        int height = 0;
+    };
+    Extent measure(const nlohmann::json& node, const Where& at);
     const nlohmann::json* prefab(const std::string& name, std::string& error);
+    // After measuring: false, with the error, when what was measured is too large to build.
+    bool withinLimits(std::size_t objects, const std::string& file, std::vector<std::string>& errors);
     Object* createTree(Context& ctx, const nlohmann::json& node, Object* parent);
     void setFields(Context& ctx);
 
     Services& services_;
     std::string contentDir_;
     std::unordered_map<std::string, nlohmann::json> prefabs_;
+    std::unordered_map<std::string, Extent> prefabExtents_;
+    std::string tooDeep_;  // the first place measured that nests too deep
 };
 
 // The path of a scene or prefab file.

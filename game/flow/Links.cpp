@@ -1,10 +1,9 @@
 #include "game/flow/Links.h"
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/app/Engine.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
 namespace game {
@@ -17,14 +16,13 @@ std::string linkSetting(const std::string& contentDir, const std::string& settin
     };
     const auto dot = setting.find('.');
     if (dot == std::string::npos) return fail("a link setting is named group.name");
-    std::ifstream in(path);
-    if (!in) return fail("the file cannot be read");
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail(std::string("not valid JSON: ") + e.what());
+    std::string error;
+    const std::optional<nlohmann::json> read = eng::readJsonFile(path, error);
+    if (!read) {
+        eng::Log::diagnostic(error + " (looking up link '" + setting + "')");
+        return "";
     }
+    const nlohmann::json& doc = *read;
     const std::string group = setting.substr(0, dot), name = setting.substr(dot + 1);
     if (!doc.is_object() || !doc.contains(group) || !doc[group].is_object()) return fail("no group '" + group + "'");
     const nlohmann::json& entry = doc[group].value(name, nlohmann::json());

@@ -337,9 +337,31 @@ TEST_F(SceneFileTest, PrefabsCanBeMadeWhileTheSceneRuns) {
 
 struct BadCase {
     const char* name;
-    const char* sceneText;              // the whole file
+    std::string sceneText;              // the whole file
     std::vector<std::string> mentions;  // one error names all of these
 };
+
+// `levels` objects, each the only child of the one above; `innermost` is the last one's text.
+std::string nestedChildren(int levels, const std::string& innermost = R"({"name": "N"})") {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += R"({"name": "N", "children": [)";
+    s += innermost;
+    for (int i = 0; i < levels; ++i) s += "]}";
+    return s;
+}
+
+std::string nestedLists(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// Prefabs Ten0 to Ten6, each holding ten of the next: ten million objects once expanded.
+void writeMultiplyingPrefabs(testkit::TestEngine& kit) {
+    for (int level = 0; level < 7; ++level) {
+        const std::string inner = level < 6 ? R"({"prefab": "Ten)" + std::to_string(level + 1) + "\"}" : R"({"name": "Leaf"})";
+        std::string children;
+        for (int i = 0; i < 10; ++i) children += (i ? ", " : "") + inner;
+        kit.write("prefabs/Ten" + std::to_string(level) + ".json",
+                  R"({"name": "Ten", "children": [)" + children + "]}");
+    }
+}
 
 void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
 
@@ -352,6 +374,16 @@ protected:
         kit.write("prefabs/Pong.json", R"({"name": "Pong", "children": [{"prefab": "Ping"}]})");
         kit.write("prefabs/Broken.json", R"({"name": "Broken", "children": [)");
         kit.write("prefabs/Barrier.json", R"({"name": "Barrier", "children": [{"name": "Arm", "components": [{"type": "Gate"}]}]})");
+        kit.write("prefabs/Huge.json", R"({"name": "Huge", "position": [1e400, 0, 0]})");
+        kit.write("prefabs/BadField.json",
+                  R"({"name": "Holder", "children": [{"name": "Inner", "components": [{"type": "Marker", "id": "x"}]}]})");
+        kit.write("prefabs/BadKey.json", R"({"name": "Holder", "children": [{"name": "Inner", "colour": 1}]})");
+        kit.write("prefabs/HoldsBadField.json", R"({"name": "Outer", "children": [{"prefab": "BadField"}]})");
+        // Each well within the nesting a file may have, together too deep.
+        kit.write("prefabs/Deep0.json", nestedChildren(100, R"({"prefab": "Deep1"})"));
+        kit.write("prefabs/Deep1.json", nestedChildren(100, R"({"prefab": "Deep2"})"));
+        kit.write("prefabs/Deep2.json", nestedChildren(100));
+        writeMultiplyingPrefabs(kit);
         kit.writeScene("Good", R"([{"name": "Keeper", "components": [{"type": "Marker", "id": 42}]}])");
     }
 };
@@ -495,6 +527,26 @@ INSTANTIATE_TEST_SUITE_P(
                 {"scenes/Bad.json", "Street/C", "override", "Body/Roof"}},
         BadCase{"OverrideNotAnObject", OBJECTS(R"([{"prefab": "Car", "name": "C", "override": ["Body"]}])"),
                 {"scenes/Bad.json", "C", "override"}},
+        BadCase{"NumberBeyondADouble", OBJECTS(R"([{"name": "A", "position": [1e400, 0, 0]}])"),
+                {"scenes/Bad.json", "1e400"}},
+        BadCase{"NegativeNumberBeyondADouble", OBJECTS(R"([{"name": "A", "components": [{"type": "Everything", "speed": -1e400}]}])"),
+                {"scenes/Bad.json", "-1e400"}},
+        BadCase{"NumberBeyondADoubleInAPrefab", OBJECTS(R"([{"prefab": "Huge", "name": "H"}])"),
+                {"scenes/Bad.json", "H", "prefabs/Huge.json", "1e400"}},
+        BadCase{"ChildrenNestedThousandsDeep", OBJECTS("[" + nestedChildren(8000) + "]"),
+                {"scenes/Bad.json", "deeper than 256", "/objects/0/children/0/.../"}},
+        BadCase{"ListsNestedThousandsDeep", OBJECTS(R"([{"name": "A", "position": )" + nestedLists(300000) + "}]"),
+                {"scenes/Bad.json", "deeper than 256", "/objects/0/position/0/.../0/0"}},
+        BadCase{"PrefabsNestedTooDeepTogether", OBJECTS(R"([{"prefab": "Deep0", "name": "D"}])"),
+                {"prefabs/Deep2.json", "D/N/N/", "deeper than 256"}},
+        BadCase{"PrefabsThatMultiply", OBJECTS(R"([{"name": "A"}, {"prefab": "Ten0", "name": "T"}])"),
+                {"scenes/Bad.json", "more than 200000 objects"}},
+        BadCase{"BadFieldInsideAPrefab", OBJECTS(R"([{"prefab": "BadField", "name": "B"}])"),
+                {"scenes/Bad.json: B/Inner", "prefabs/BadField.json: Holder/Inner", "Marker.id", "integer"}},
+        BadCase{"BadFieldInsideANestedPrefab", OBJECTS(R"([{"prefab": "HoldsBadField", "name": "B"}])"),
+                {"scenes/Bad.json: B/Holder/Inner", "prefabs/BadField.json: Holder/Inner", "Marker.id"}},
+        BadCase{"UnknownKeyInsideAPrefab", OBJECTS(R"([{"prefab": "BadKey", "name": "B"}])"),
+                {"scenes/Bad.json: B/Inner", "prefabs/BadKey.json: Holder/Inner", "colour"}},
         BadCase{"BadFieldInsideAnInstance",
                 OBJECTS(R"([{"prefab": "Car", "name": "C", "override": {"Body/Glass": {"components": [{"type": "Marker", "id": "x"}]}}}])"),
                 {"scenes/Bad.json", "C/Body/Glass", "Marker.id"}}));
@@ -512,6 +564,29 @@ TEST_F(SceneFileTest, SceneNamesThatAreNotPlainNamesAreRefused) {
     const std::vector<std::string> missing = kit.load("Nope");
     ASSERT_FALSE(missing.empty());
     EXPECT_NE(missing.front().find("scenes/Nope.json"), std::string::npos);
+}
+
+TEST(AssetFiles, AFileThatCannotBeUsedIsToldAboutByName) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* mentions;
+    };
+    const std::vector<Case> cases = {
+        {"malformed", R"({"materials": {"Red": )", "not valid JSON"},
+        {"a number beyond a double", R"({"materials": {"Red": {"color": [1e400, 0, 0]}}})", "1e400"},
+        {"lists nested thousands deep", R"({"materials": {"Red": {"floats": {"_Glow": )" + nestedLists(300000) + "}}}}",
+         "deeper than 256"},
+        {"a colour of text", R"({"materials": {"Red": {"color": ["red", 0, 0]}}})", "material 'Red'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::TestEngine kit;
+        kit.write("assets/look.json", c.text);
+        const std::string error = kit.engine().assets().loadFile(kit.contentDir() + "/assets/look.json");
+        EXPECT_NE(error.find("assets/look.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include "engine/core/JsonFile.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace eng {
+
+using nlohmann::json;
+
+namespace {
+
+struct TooDeep {
+    std::string pointer;
+};
+
+// Follows the parse as a JSON pointer, so that a refusal says where the nesting went too deep.
+class DepthGuard {
+public:
+    bool operator()(int depth, json::parse_event_t event, json& parsed) {
+        using Event = json::parse_event_t;
+        switch (event) {
+            case Event::key: frames_.back().key = parsed.get_ref<const std::string&>(); break;
+            case Event::object_start:
+            case Event::array_start:
+                enterElement();
+                if (depth >= kMaxJsonDepth) throw TooDeep{pointer()};
+                frames_.push_back({event == Event::array_start, -1, {}});
+                break;
+            case Event::object_end:
+            case Event::array_end: frames_.pop_back(); break;
+            case Event::value: enterElement(); break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool array;
+        long index;
+        std::string key;
+    };
+    void enterElement() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    }
+    // The pointer of the container being opened, its middle left out when long.
+    std::string pointer() const {
+        constexpr std::size_t kShown = 4;
+        std::string p;
+        for (std::size_t i = 0; i < frames_.size(); ++i) {
+            if (i == kShown && frames_.size() > 2 * kShown) {
+                p += "/...";
+                i = frames_.size() - kShown;
+            }
+            p += "/" + (frames_[i].array ? std::to_string(frames_[i].index) : frames_[i].key);
+        }
+        return p;
+    }
+    std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+std::optional<json> parseJson(const std::string& text, const std::string& name, std::string& error) {
+    try {
+        return json::parse(text, DepthGuard());
+    } catch (const TooDeep& e) {
+        error = name + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " + e.pointer;
+    } catch (const json::parse_error& e) {
+        error = name + ": not valid JSON: " + e.what();
+    } catch (const json::exception& e) {
+        error = name + ": a value cannot be read: " + e.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<json> readJsonFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseJson(text.str(), path, error);
+}
+
+}  // namespace eng
