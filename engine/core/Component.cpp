@@ -1,8 +1,12 @@
 #include "engine/core/Component.h"
 
+#include <exception>
+
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Time.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace eng {
 
@@ -29,5 +33,20 @@ RoutineId Component::startRoutine(Routine routine) {
 
 void Component::stopRoutine(RoutineId id) { scene().scheduler().stop(id); }
 void Component::stopAllRoutines() { scene().scheduler().stopAll(this); }
+
+void reportEscaped(const Component& c, const char* what) {
+    Log::diagnostic(c.type().name + " on '" + c.object().path() + "': " + what + " threw: " + escapedMessage() +
+                    "; the game goes on");
+}
+
+std::string escapedMessage() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an exception of unknown type";
+    }
+}
 
 }  // namespace eng

@@ -105,4 +105,21 @@ private:
     bool destroyed_ = false;
 };
 
+// From inside a catch block: tells about the exception being handled, thrown by `what`
+// ("update") of the component.
+void reportEscaped(const Component& c, const char* what);
+// From inside a catch block: the message of the exception being handled.
+std::string escapedMessage();
+
+// Runs a component's code for the engine. An exception escaping it is told about with the
+// component's type and object path, and the game goes on.
+template <class Fn>
+void guardedCall(const Component& c, const char* what, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        reportEscaped(c, what);
+    }
+}
+
 }  // namespace eng

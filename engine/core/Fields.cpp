@@ -43,11 +43,17 @@ void Event::invoke() const {
                 if (b.component->destroyed())
                     Log::diagnostic("binding to " + b.handler->name + " on a destroyed object skipped");
                 else
-                    b.handler->call(*b.component);
+                    guardedCall(*b.component, b.handler->name.c_str(), [&] { b.handler->call(*b.component); });
                 break;
         }
     }
-    for (const auto& l : listeners) l();
+    for (const auto& l : listeners) {
+        try {
+            l();
+        } catch (...) {
+            Log::diagnostic("an event listener threw: " + escapedMessage() + "; the game goes on");
+        }
+    }
 }
 
 }  // namespace eng

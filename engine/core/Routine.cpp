@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
+#include "engine/core/Component.h"
 
 namespace eng {
 
-void Routine::promise_type::unhandled_exception() {
-    Log::diagnostic("a routine threw an exception and was ended");
-}
+void Routine::promise_type::unhandled_exception() { error = std::current_exception(); }
 
 Scheduler::~Scheduler() {
     for (Entry& e : entries_)
@@ -26,6 +24,13 @@ bool Scheduler::step(std::size_t i, const Time& time) {
     entries_[i].handle.resume();  // may start routines and so grow entries_: no references across it
     running_.pop_back();
     Entry& e = entries_[i];
+    if (const std::exception_ptr error = e.handle.promise().error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            reportEscaped(*e.owner, "a routine");  // it has ended
+        }
+    }
     if (e.stopped || e.handle.done()) {
         e.handle.destroy();
         e.handle = nullptr;

@@ -5,6 +5,7 @@
 //   eng::Routine Blink() { for (;;) { lamp->setActive(!lamp->activeSelf()); co_await eng::wait(0.5f); } }
 //   startRoutine(Blink());
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -18,6 +19,7 @@ class Routine {
 public:
     struct promise_type {
         double waitSeconds = 0;
+        std::exception_ptr error;  // what ended it, for the scheduler to tell about
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }

@@ -52,12 +52,12 @@ void Scene::goLive() {
 void Scene::createComponent(Component& c) {
     if (c.created_ || c.destroyed_) return;
     c.created_ = true;
-    c.onCreate();
+    guardedCall(c, "onCreate", [&] { c.onCreate(); });
 }
 
 void Scene::enableComponent(Component& c) {
     if (!c.created_ || c.destroyed_ || !c.enabled_ || !c.object_->activeInHierarchy_) return;
-    c.onEnable();
+    guardedCall(c, "onEnable", [&] { c.onEnable(); });
     queueStart(c);
 }
 
@@ -82,7 +82,7 @@ void Scene::objectsDeactivated(const std::vector<Object*>& objects) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             scheduler_.stopAll(&c);
-            if (c.created_ && c.enabled_ && !c.destroyed_) c.onDisable();
+            if (c.created_ && c.enabled_ && !c.destroyed_) guardedCall(c, "onDisable", [&] { c.onDisable(); });
         }
 }
 
@@ -92,7 +92,7 @@ void Scene::componentEnabled(Component& c) {
 }
 
 void Scene::componentDisabled(Component& c) {
-    if (c.created_) c.onDisable();
+    if (c.created_) guardedCall(c, "onDisable", [&] { c.onDisable(); });
 }
 
 void Scene::componentAdded(Component& c) {
@@ -128,35 +128,36 @@ void Scene::runPendingStarts() {
         c.startQueued_ = false;
         if (c.started_ || !c.isActiveAndEnabled()) continue;
         c.started_ = true;
-        c.onStart();
+        guardedCall(c, "onStart", [&] { c.onStart(); });
     }
     pendingStart_.clear();
 }
 
 template <class Fn>
-void Scene::callEach(std::vector<Component*>& list, Fn fn) {
+void Scene::callEach(std::vector<Component*>& list, const char* hook, Fn fn) {
     // Components added during the pass wait for the next frame, after their set-up.
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_ && !c->destroyed_) fn(*c);
+        if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_ && !c->destroyed_)
+            guardedCall(*c, hook, [&] { fn(*c); });
     }
 }
 
 void Scene::fixedUpdate() {
-    callEach(fixedUpdaters_, [](Component& c) { c.fixedUpdate(); });
+    callEach(fixedUpdaters_, "fixedUpdate", [](Component& c) { c.fixedUpdate(); });
 }
 
 void Scene::update() {
-    callEach(updaters_, [](Component& c) { c.update(); });
+    callEach(updaters_, "update", [](Component& c) { c.update(); });
 }
 
 void Scene::lateUpdate() {
-    callEach(lateUpdaters_, [](Component& c) { c.lateUpdate(); });
+    callEach(lateUpdaters_, "lateUpdate", [](Component& c) { c.lateUpdate(); });
 }
 
 void Scene::gui(Gui& g) {
-    callEach(guiDrawers_, [&g](Component& c) { c.onGui(g); });
+    callEach(guiDrawers_, "onGui", [&g](Component& c) { c.onGui(g); });
 }
 
 void Scene::destroy(Object& object) {
@@ -175,7 +176,7 @@ void Scene::destroyNow(Object& object) {
     for (Object* o : subtree) {
         for (auto& c : o->components_) {
             scheduler_.stopAll(c.get());
-            if (c->created_ && !c->destroyed_) c->onDestroy();
+            if (c->created_ && !c->destroyed_) guardedCall(*c, "onDestroy", [&] { c->onDestroy(); });
             c->destroyed_ = true;
         }
         o->destroyed_ = true;

@@ -129,7 +129,7 @@ private:
     void enableComponent(Component& c);
     void queueStart(Component& c);
     template <class Fn>
-    void callEach(std::vector<Component*>& list, Fn fn);
+    void callEach(std::vector<Component*>& list, const char* hook, Fn fn);
     void destroyNow(Object& object);
 
     Services* services_;

@@ -122,7 +122,8 @@ void deliverTo(Object* object, Hook hook, const Contact& contact) {
     const std::size_t n = components.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components[i].get();
-        if ((c->type().callbacks & kHearsContacts) && c->isActiveAndEnabled()) (c->*hook)(contact);
+        if ((c->type().callbacks & kHearsContacts) && c->isActiveAndEnabled())
+            guardedCall(*c, "a contact", [&] { (c->*hook)(contact); });
     }
 }
 

@@ -34,7 +34,7 @@ void forEachPointerComponent(Object& o, Fn fn) {
     for (const auto& c : o.components())
         if ((c->type().callbacks & kTakesPointer) && c->isActiveAndEnabled()) list.push_back(c.get());
     for (Component* c : list)
-        if (c->isActiveAndEnabled()) fn(*c);
+        if (c->isActiveAndEnabled()) guardedCall(*c, "a pointer event", [&] { fn(*c); });
 }
 
 // The widget that lays out and draws its object: the first, should an object have two.

@@ -298,7 +298,7 @@ TEST_F(RoutineTest, ARoutineThatThrowsEndsWithADiagnostic) {
     runner.startRoutine(runner.Throws());
     runner.startRoutine(runner.Wait("a", 0.2));
     kit.frames(3, 0.1f);
-    EXPECT_TRUE(diagnostics.contains("exception"));
+    EXPECT_TRUE(diagnostics.contains("Runner on 'Runner': a routine threw: broken"));
     EXPECT_TRUE(logged("a resumes"));
     EXPECT_EQ(scheduler().count(), 0u);
 }
