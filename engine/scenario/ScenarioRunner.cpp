@@ -168,14 +168,17 @@ int ScenarioRunner::runFile(const std::string& path) {
     return runText(text.str(), path);
 }
 
-int ScenarioRunner::runText(const std::string& text, const std::string& name) {
+std::vector<ScenarioLine> ScenarioRunner::parse(const std::string& text) {
+    std::vector<ScenarioLine> lines;
     std::istringstream in(text);
     std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        const std::string code = trim(withoutComment(line));
-        if (code.empty()) continue;
+    for (int number = 1; std::getline(in, line); ++number)
+        if (std::string code = trim(withoutComment(line)); !code.empty()) lines.push_back({number, std::move(code)});
+    return lines;
+}
+
+int ScenarioRunner::runText(const std::string& text, const std::string& name) {
+    for (const auto& [number, code] : parse(text)) {
         try {
             step(code);
         } catch (const StepError& e) {

@@ -19,9 +19,18 @@ struct ScenarioFailure : std::runtime_error {
         : std::runtime_error(message), expected(std::move(e)), actual(std::move(a)) {}
 };
 
+// A step of a scenario file: its line number and its text, comment and blanks taken off.
+struct ScenarioLine {
+    int number;
+    std::string code;
+};
+
 class ScenarioRunner {
 public:
     using Args = std::vector<std::string>;
+
+    // The steps of a scenario text in order, without blank and comment-only lines.
+    static std::vector<ScenarioLine> parse(const std::string& text);
 
     ScenarioRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
     // Called for `screenshot FILE`; without one the step only steps a frame.
