@@ -14,8 +14,15 @@ struct TooDeep {
     std::string pointer;
 };
 
-// Follows the parse as a JSON pointer, so that a refusal says where the nesting went too deep.
-class DepthGuard {
+bool refuseTooDeep(int depth, json::parse_event_t event, json&) {
+    const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+    if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
+    return true;
+}
+
+// The same refusal, following the parse as a JSON pointer to say where the nesting went too deep;
+// slower, so only used once a file is known to be refused.
+class PlaceOfTooDeep {
 public:
     bool operator()(int depth, json::parse_event_t event, json& parsed) {
         using Event = json::parse_event_t;
@@ -59,13 +66,22 @@ private:
     std::vector<Frame> frames_;
 };
 
+std::string placeOfTooDeep(const std::string& text) {
+    try {
+        const json parsed = json::parse(text, PlaceOfTooDeep());  // refused, as the first parse was
+    } catch (const TooDeep& e) {
+        return e.pointer;
+    }
+    return "";
+}
+
 }  // namespace
 
 std::optional<json> parseJson(const std::string& text, const std::string& name, std::string& error) {
     try {
-        return json::parse(text, DepthGuard());
-    } catch (const TooDeep& e) {
-        error = name + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " + e.pointer;
+        return json::parse(text, refuseTooDeep);
+    } catch (const TooDeep&) {
+        error = name + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " + placeOfTooDeep(text);
     } catch (const json::parse_error& e) {
         error = name + ": not valid JSON: " + e.what();
     } catch (const json::exception& e) {
