@@ -1,6 +1,10 @@
 #include "engine/scenario/ScenarioRunner.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -8,6 +12,7 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/app/Engine.h"
 #include "engine/core/JsonText.h"
+#include "engine/core/Parse.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UiSystem.h"
@@ -18,6 +23,7 @@ namespace eng {
 namespace {
 
 using StepError = ScenarioFailure;
+using Args = ScenarioRunner::Args;
 
 std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r");
@@ -48,26 +54,6 @@ std::string unquote(const std::string& s) {
     return s;
 }
 
-float number(const std::string& s) {
-    try {
-        std::size_t used = 0;
-        const float v = std::stof(s, &used);
-        if (used == s.size()) return v;
-    } catch (const std::exception&) {
-    }
-    throw StepError("not a number: '" + s + "'");
-}
-
-long integer(const std::string& s) {
-    try {
-        std::size_t used = 0;
-        const long v = std::stol(s, &used);
-        if (used == s.size()) return v;
-    } catch (const std::exception&) {
-    }
-    throw StepError("not an integer: '" + s + "'");
-}
-
 bool boolean(const std::string& s) {
     if (s == "true") return true;
     if (s == "false") return false;
@@ -81,25 +67,38 @@ std::vector<std::string> words(const std::string& s) {
     return w;
 }
 
+// The step's name, and its arguments after it.
+std::string split(const std::string& line, Args& args) {
+    const std::string name = firstWord(line, args.text);
+    const auto w = words(args.text);
+    args.assign(w.begin(), w.end());
+    return name;
+}
+
+void need(const Args& args, std::size_t n, const std::string& step) {
+    if (args.size() < n) throw StepError("'" + step + "' needs " + std::to_string(n) + " argument(s)");
+}
+
 std::string fmt(float v) {
     std::ostringstream o;
     o << v;
     return o.str();
 }
 
-void near(float expected, float actual, float tol, const std::string& what) {
-    if (!(std::fabs(expected - actual) <= tol)) throw StepError(what, fmt(expected), fmt(actual));
+float tolerance(const Args& args, std::size_t at) {
+    return args.size() > at ? ScenarioRunner::number(args[at], 0, FLT_MAX, "the tolerance") : 1e-4f;
+}
+
+void expectNear(float expected, float actual, float tol, const std::string& what) {
+    if (!ScenarioRunner::near(expected, actual, tol)) throw StepError(what, fmt(expected), fmt(actual));
 }
 
 // Compares a field's JSON value with the scenario's text form of it.
 bool matches(const nlohmann::json& actual, const std::string& expected, float tol) {
     if (actual.is_boolean()) return expected == (actual.get<bool>() ? "true" : "false");
     if (actual.is_number()) {
-        try {
-            return std::fabs(actual.get<double>() - std::stod(expected)) <= tol;
-        } catch (const std::exception&) {
-            return false;
-        }
+        const auto want = parseNumber(expected);
+        return want && ScenarioRunner::near(*want, actual.get<double>(), tol);
     }
     if (actual.is_null()) return expected == "null" || expected.empty();
     if (actual.is_string()) return actual.get<std::string>() == expected;
@@ -153,18 +152,111 @@ nlohmann::json dumpObjects(Scene& scene) {
     return list;
 }
 
+void contact(Object& o, const std::string& kind, const Contact& c) {
+    if (kind != "begin" && kind != "stay" && kind != "end" && kind != "hit")
+        throw StepError("contact kind is begin, stay, end or hit");
+    std::vector<Component*> hearers;
+    for (const auto& comp : o.components())
+        if (comp->isActiveAndEnabled()) hearers.push_back(comp.get());
+    if (hearers.empty()) throw StepError("'" + o.path() + "' has no active component to hear the contact");
+    for (Component* h : hearers) {
+        if (kind == "begin") h->onTriggerEnter(c);
+        else if (kind == "stay") h->onTriggerStay(c);
+        else if (kind == "end") h->onTriggerExit(c);
+        else h->onCollisionEnter(c);
+    }
+}
+
+// Why a file's text is no scenario, or "" when it has steps and checks something.
+std::string notAScenario(const std::vector<ScenarioLine>& lines) {
+    for (const ScenarioLine& line : lines) {
+        std::string rest;
+        if (firstWord(line.code, rest) == "expect") return "";
+    }
+    return lines.empty() ? "has no steps" : "checks nothing: it has no 'expect' step";
+}
+
 }  // namespace
 
-float ScenarioRunner::number(const std::string& text) { return eng::number(text); }
+ScenarioRunner::ScenarioRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
+    addBuiltInSteps();
+    addBuiltInExpectations();
+}
+
+void ScenarioRunner::addStep(const std::string& name, Step run) {
+    if (!steps_.emplace(name, std::move(run)).second)
+        throw std::logic_error("scenario step '" + name + "' is added twice");
+}
+
+void ScenarioRunner::addExpectation(const std::string& name, Step check) {
+    if (!expectations_.emplace(name, std::move(check)).second)
+        throw std::logic_error("scenario expectation '" + name + "' is added twice");
+}
+
+float ScenarioRunner::number(const std::string& text) {
+    const auto v = parseNumber(text);
+    if (!v || std::fabs(*v) > FLT_MAX) throw StepError("not a number: '" + text + "'");
+    return static_cast<float>(*v);
+}
+
+float ScenarioRunner::number(const std::string& text, float lo, float hi, const std::string& what) {
+    const float v = number(text);
+    if (v < lo || v > hi) {
+        std::ostringstream msg;
+        msg << what << " must be from " << lo << " to " << hi << ", found " << text;
+        throw StepError(msg.str());
+    }
+    return v;
+}
+
+long long ScenarioRunner::integer(const std::string& text, long long lo, long long hi, const std::string& what) {
+    const auto v = parseInteger(text);
+    if (!v) throw StepError("not an integer: '" + text + "'");
+    if (*v < lo || *v > hi)
+        throw StepError(what + " must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", found " + text);
+    return *v;
+}
+
+bool ScenarioRunner::near(double expected, double actual, double tolerance) {
+    return std::isfinite(actual) && std::fabs(expected - actual) <= tolerance;
+}
+
+long ScenarioRunner::framesFor(const std::string& seconds) const {
+    const float s = number(seconds);
+    if (s < 0) throw StepError("a time must not be negative, found " + seconds);
+    // The small margin keeps 0.5 s at 1/60 s a frame from rounding up to 31 frames.
+    const double n = std::ceil(double(s) / double(dt_) - 1e-4);
+    if (n > double(kMaxFrames))
+        throw StepError(seconds + " s is more than " + std::to_string(kMaxFrames) + " frames at " + fmt(dt_) +
+                        " s a frame");
+    return static_cast<long>(std::fmax(n, 0.));
+}
+
+void ScenarioRunner::runFrames(long n) {
+    if (n < 0 || n > kMaxFrames) throw StepError("cannot play " + std::to_string(n) + " frames");
+    for (long i = 0; i < n; ++i) {
+        engine_.frame(dt_);
+        if (frameHook_) frameHook_();
+    }
+}
 
 int ScenarioRunner::runFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        out_ << path << ": is a folder, not a scenario file\n";
+        return 2;
+    }
     std::ifstream in(path);
-    if (!in) {
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         out_ << path << ": cannot be read\n";
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    if (const std::string why = notAScenario(parse(text.str())); !why.empty()) {
+        out_ << path << ": " << why << "\n";
+        return 2;
+    }
     return runText(text.str(), path);
 }
 
@@ -195,11 +287,12 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name) {
     return 0;
 }
 
-void ScenarioRunner::frames(long n) {
-    for (long i = 0; i < n; ++i) {
-        engine_.frame(dt_);
-        if (frameHook_) frameHook_();
-    }
+void ScenarioRunner::step(const std::string& line) {
+    Args args;
+    const std::string name = split(line, args);
+    const auto found = steps_.find(name);
+    if (found == steps_.end()) throw StepError("unknown step '" + name + "'");
+    found->second(args);
 }
 
 Object& ScenarioRunner::target(const std::string& selector) {
@@ -217,75 +310,84 @@ Object& ScenarioRunner::target(const std::string& selector) {
     return *o;
 }
 
-void ScenarioRunner::step(const std::string& line) {
-    std::string rest;
-    const std::string cmd = firstWord(line, rest);
-    const auto args = words(rest);
-    auto need = [&](std::size_t n) {
-        if (args.size() < n) throw StepError("'" + cmd + "' needs " + std::to_string(n) + " argument(s)");
-    };
-    auto touchable = [&](const std::string& selector) -> Object& {
-        Object& o = target(selector);
-        if (!o.activeInHierarchy()) throw StepError("'" + selector + "' is not shown, so a player cannot touch it");
-        return o;
-    };
+Object& ScenarioRunner::touchable(const std::string& selector) {
+    Object& o = target(selector);
+    if (!o.activeInHierarchy()) throw StepError("'" + selector + "' is not shown, so a player cannot touch it");
+    return o;
+}
 
-    if (cmd == "load") {
-        need(1);
-        engine_.loadScene(rest);
-        for (int i = 0; i < 600 && engine_.loading(); ++i) frames(1);
+void ScenarioRunner::addBuiltInSteps() {
+    addStep("load", [this](const Args& args) {
+        need(args, 1, "load");
+        engine_.loadScene(args.text);
+        for (int i = 0; i < 600 && engine_.loading(); ++i) runFrames(1);
         if (!engine_.loadErrors().empty()) {
             std::string all;
             for (const auto& e : engine_.loadErrors()) all += "\n  " + e;
-            throw StepError("scene '" + rest + "' did not load:" + all);
+            throw StepError("scene '" + args.text + "' did not load:" + all);
         }
         engine_.runPendingStarts();
-    } else if (cmd == "frames") {
-        need(1);
-        frames(integer(args[0]));
-    } else if (cmd == "seconds") {
-        need(1);
-        frames(static_cast<long>(std::ceil(number(args[0]) / dt_ - 1e-4)));
-    } else if (cmd == "dt") {
-        need(1);
-        dt_ = number(args[0]);
-        if (!(dt_ > 0)) throw StepError("the frame time must be positive");
-    } else if (cmd == "press" || cmd == "down") {
-        need(1);
+    });
+    addStep("frames", [this](const Args& args) {
+        need(args, 1, "frames");
+        runFrames(static_cast<long>(integer(args[0], 0, kMaxFrames, "a frame count")));
+    });
+    addStep("seconds", [this](const Args& args) {
+        need(args, 1, "seconds");
+        runFrames(framesFor(args[0]));
+    });
+    addStep("dt", [this](const Args& args) {
+        need(args, 1, "dt");
+        const float dt = number(args[0], 0, 1, "the frame time in seconds");
+        if (!(dt > 0)) throw StepError("the frame time must be positive");
+        dt_ = dt;
+    });
+    auto press = [this](const Args& args, bool release) {
+        need(args, 1, release ? "press" : "down");
         Object& o = touchable(args[0]);
         engine_.ui().pressDown(o);
-        if (cmd == "press") engine_.ui().pressUp(o);
-    } else if (cmd == "up") {
-        need(1);
+        if (release) engine_.ui().pressUp(o);
+    };
+    addStep("press", [press](const Args& args) { press(args, true); });
+    addStep("down", [press](const Args& args) { press(args, false); });
+    addStep("up", [this](const Args& args) {
+        need(args, 1, "up");
         engine_.ui().pressUp(target(args[0]));
-    } else if (cmd == "drag") {
-        need(3);
+    });
+    addStep("drag", [this](const Args& args) {
+        need(args, 3, "drag");
         engine_.ui().drag(touchable(args[0]), Vec2(number(args[1]), number(args[2])));
-    } else if (cmd == "slider") {
-        need(2);
+    });
+    addStep("slider", [this](const Args& args) {
+        need(args, 2, "slider");
         Slider* s = touchable(args[0]).get<Slider>();
         if (!s) throw StepError("'" + args[0] + "' has no Slider");
         s->setValue(number(args[1]));
-    } else if (cmd == "type") {
-        need(1);
+    });
+    addStep("type", [this](const Args& args) {
+        need(args, 1, "type");
         std::string text;
-        const std::string selector = firstWord(rest, text);
+        const std::string selector = firstWord(args.text, text);
         InputField* f = touchable(selector).get<InputField>();
         if (!f) throw StepError("'" + selector + "' has no InputField");
         f->type(unquote(text));
-    } else if (cmd == "key") {
-        need(1);
+    });
+    addStep("key", [this](const Args& args) {
+        need(args, 1, "key");
         engine_.input().press(args[0]);
-        frames(1);
+        runFrames(1);
         engine_.input().release(args[0]);
-    } else if (cmd == "keydown") {
-        need(1);
+    });
+    addStep("keydown", [this](const Args& args) {
+        need(args, 1, "keydown");
         engine_.input().press(args[0]);
-    } else if (cmd == "keyup") {
-        need(1);
+    });
+    addStep("keyup", [this](const Args& args) {
+        need(args, 1, "keyup");
         engine_.input().release(args[0]);
-    } else if (cmd == "call") {
-        need(1);
+    });
+    addStep("call", [this](const Args& args) {
+        need(args, 1, "call");
         const auto dot = args[0].find('.');
         const TypeInfo* type = engine_.types().find(args[0].substr(0, dot));
         if (!type || dot == std::string::npos) throw StepError("unknown component type in '" + args[0] + "'");
@@ -294,105 +396,105 @@ void ScenarioRunner::step(const std::string& line) {
         Component* c = engine_.scene() ? engine_.scene()->findComponent(*type) : nullptr;
         if (!c) throw StepError("no " + type->name + " in the scene");
         h->call(*c);
-    } else if (cmd == "contact") {
-        need(3);
-        Object& o = target(args[1]);
-        Contact contact{&target(args[2])};
-        std::vector<Component*> comps;
-        for (const auto& c : o.components())
-            if (c->isActiveAndEnabled()) comps.push_back(c.get());
-        for (Component* c : comps) {
-            if (args[0] == "begin") c->onTriggerEnter(contact);
-            else if (args[0] == "stay") c->onTriggerStay(contact);
-            else if (args[0] == "end") c->onTriggerExit(contact);
-            else if (args[0] == "hit") c->onCollisionEnter(contact);
-            else throw StepError("contact kind is begin, stay, end or hit");
-        }
-    } else if (cmd == "set") {
-        need(3);
+    });
+    addStep("contact", [this](const Args& args) {
+        need(args, 3, "contact");
+        contact(target(args[1]), args[0], Contact{&target(args[2])});
+    });
+    addStep("set", [this](const Args& args) {
+        need(args, 3, "set");
         std::string tail, value;
-        firstWord(rest, tail);
+        firstWord(args.text, tail);
         const std::string key = firstWord(tail, value);
-        if (args[0] == "int") engine_.prefs().setInt(key, static_cast<std::int32_t>(integer(value)));
+        if (args[0] == "int")
+            engine_.prefs().setInt(key, static_cast<std::int32_t>(integer(value, INT32_MIN, INT32_MAX, "an integer")));
         else if (args[0] == "float") engine_.prefs().setFloat(key, number(value));
         else if (args[0] == "string") engine_.prefs().setString(key, unquote(value));
         else throw StepError("set int|float|string KEY VALUE");
-    } else if (cmd == "delete") {
-        need(1);
+    });
+    addStep("delete", [this](const Args& args) {
+        need(args, 1, "delete");
         engine_.prefs().remove(args[0]);
-    } else if (cmd == "seed") {
-        need(1);
-        engine_.random().seed(static_cast<std::uint64_t>(integer(args[0])));
-    } else if (cmd == "expect") {
-        expect(rest);
-    } else if (cmd == "dump") {
+    });
+    addStep("seed", [this](const Args& args) {
+        need(args, 1, "seed");
+        engine_.random().seed(static_cast<std::uint64_t>(integer(args[0], 0, LLONG_MAX, "a seed")));
+    });
+    addStep("expect", [this](const Args& args) {
+        Args rest;
+        const std::string name = split(args.text, rest);
+        const auto found = expectations_.find(name);
+        if (found == expectations_.end()) throw StepError("unknown expectation '" + name + "'");
+        found->second(rest);
+    });
+    addStep("dump", [this](const Args&) {
         nlohmann::json prefs = nlohmann::json::object();
         for (const auto& [k, v] : engine_.prefs().all()) prefs[k] = prefToJson(v);
-        nlohmann::json doc{{"prefs", prefs}, {"objects", engine_.scene() ? dumpObjects(*engine_.scene()) : nlohmann::json::array()}};
+        nlohmann::json doc{{"prefs", prefs},
+                           {"objects", engine_.scene() ? dumpObjects(*engine_.scene()) : nlohmann::json::array()}};
         out_ << jsonText(doc) << "\n";
-    } else if (cmd == "screenshot") {
-        need(1);
-        frames(1);
-        if (screenshot_ && !screenshot_(rest)) throw StepError("screenshot '" + rest + "' was not written");
-    } else if (auto added = steps_.find(cmd); added != steps_.end()) {
-        added->second(args);
-    } else {
-        throw StepError("unknown step '" + cmd + "'");
-    }
+    });
+    addStep("screenshot", [this](const Args& args) {
+        need(args, 1, "screenshot");
+        runFrames(1);
+        if (screenshot_ && !screenshot_(args.text)) throw StepError("screenshot '" + args.text + "' was not written");
+    });
 }
 
-void ScenarioRunner::expect(const std::string& line) {
-    std::string rest;
-    const std::string what = firstWord(line, rest);
-    const auto args = words(rest);
-    auto need = [&](std::size_t n) {
-        if (args.size() < n) throw StepError("'expect " + what + "' needs " + std::to_string(n) + " argument(s)");
-    };
-    auto tolerance = [&](std::size_t at) { return args.size() > at ? number(args[at]) : 1e-4f; };
-    PrefStore& prefs = engine_.prefs();
-
-    if (what == "int" || what == "float" || what == "string") {
-        need(2);
+void ScenarioRunner::addBuiltInExpectations() {
+    auto saved = [this](const Args& args, const std::string& kind) {
+        need(args, 2, "expect " + kind);
         std::string value;
-        const std::string key = firstWord(rest, value);
+        const std::string key = firstWord(args.text, value);
+        const PrefStore& prefs = engine_.prefs();
         const auto stored = prefs.get(key);
         const std::string actual = !stored ? "(missing)" : show(prefToJson(*stored));
-        if (what == "int") {
-            if (!stored || !std::holds_alternative<std::int32_t>(*stored) || prefs.getInt(key) != integer(value))
+        if (kind == "int") {
+            const auto want = integer(value, INT32_MIN, INT32_MAX, "an integer");
+            if (!stored || !std::holds_alternative<std::int32_t>(*stored) || prefs.getInt(key) != want)
                 throw StepError("saved integer " + key, value, actual);
-        } else if (what == "float") {
-            if (!stored || !std::holds_alternative<float>(*stored) || std::fabs(prefs.getFloat(key) - number(value)) > 1e-4f)
+        } else if (kind == "float") {
+            const float want = number(value);
+            if (!stored || !std::holds_alternative<float>(*stored) || !near(want, prefs.getFloat(key), 1e-4f))
                 throw StepError("saved float " + key, value, actual);
         } else if (!stored || !std::holds_alternative<std::string>(*stored) || prefs.getString(key) != unquote(value)) {
             throw StepError("saved string " + key, unquote(value), actual);
         }
-    } else if (what == "missing") {
-        need(1);
-        if (const auto stored = prefs.get(args[0])) throw StepError("saved key " + args[0], "(missing)", show(prefToJson(*stored)));
-    } else if (what == "active") {
-        need(2);
+    };
+    for (const char* kind : {"int", "float", "string"})
+        addExpectation(kind, [saved, kind](const Args& args) { saved(args, kind); });
+    addExpectation("missing", [this](const Args& args) {
+        need(args, 1, "expect missing");
+        if (const auto stored = engine_.prefs().get(args[0]))
+            throw StepError("saved key " + args[0], "(missing)", show(prefToJson(*stored)));
+    });
+    addExpectation("active", [this](const Args& args) {
+        need(args, 2, "expect active");
         const bool expected = boolean(args[1]);
         const bool actual = target(args[0]).activeInHierarchy();
         if (expected != actual) throw StepError(args[0] + " shown", args[1], actual ? "true" : "false");
-    } else if (what == "field") {
-        need(2);
+    });
+    addExpectation("field", [this](const Args& args) {
+        need(args, 2, "expect field");
         const FieldRef ref = findField(engine_, args[0]);
         std::string value;
-        firstWord(rest, value);
+        firstWord(args.text, value);
         const nlohmann::json actual = ref.field->write(*ref.component);
         if (!matches(actual, unquote(value), 1e-4f)) throw StepError(args[0], unquote(value), show(actual));
-    } else if (what == "text") {
-        need(1);
+    });
+    addExpectation("text", [this](const Args& args) {
+        need(args, 1, "expect text");
         std::string value;
-        const std::string selector = firstWord(rest, value);
+        const std::string selector = firstWord(args.text, value);
         Object& o = target(selector);
         std::string actual;
         if (const Label* l = o.get<Label>()) actual = l->text;
         else if (const InputField* f = o.get<InputField>()) actual = f->text;
         else throw StepError("'" + selector + "' has no Label or InputField");
         if (actual != unquote(value)) throw StepError("text of " + selector, unquote(value), actual);
-    } else if (what == "color") {
-        need(5);
+    });
+    addExpectation("color", [this](const Args& args) {
+        need(args, 5, "expect color");
         Object& o = target(args[0]);
         Color c;
         if (const Image* img = o.get<Image>()) c = img->color;
@@ -401,46 +503,51 @@ void ScenarioRunner::expect(const std::string& line) {
         const float e[4] = {number(args[1]), number(args[2]), number(args[3]), number(args[4])};
         const float a[4] = {c.r, c.g, c.b, c.a};
         for (int i = 0; i < 4; ++i)
-            if (std::fabs(e[i] - a[i]) > 1e-4f)
+            if (!near(e[i], a[i], 1e-4f))
                 throw StepError("colour of " + args[0], args[1] + " " + args[2] + " " + args[3] + " " + args[4],
                                 fmt(c.r) + " " + fmt(c.g) + " " + fmt(c.b) + " " + fmt(c.a));
-    } else if (what == "fill") {
-        need(2);
+    });
+    addExpectation("fill", [this](const Args& args) {
+        need(args, 2, "expect fill");
         const Image* img = target(args[0]).get<Image>();
         if (!img) throw StepError("'" + args[0] + "' has no Image");
-        near(number(args[1]), img->fill, tolerance(2), "fill of " + args[0]);
-    } else if (what == "position") {
-        need(4);
+        expectNear(number(args[1]), img->fill, tolerance(args, 2), "fill of " + args[0]);
+    });
+    addExpectation("position", [this](const Args& args) {
+        need(args, 4, "expect position");
         const Vec3 p = target(args[0]).position();
-        const float tol = tolerance(4);
+        const float tol = tolerance(args, 4);
         const Vec3 e(number(args[1]), number(args[2]), number(args[3]));
-        if (glm::any(glm::greaterThan(glm::abs(p - e), Vec3(tol))))
-            throw StepError("position of " + args[0], fmt(e.x) + " " + fmt(e.y) + " " + fmt(e.z),
-                            fmt(p.x) + " " + fmt(p.y) + " " + fmt(p.z));
-    } else if (what == "timescale") {
-        need(1);
-        near(number(args[0]), engine_.timeScale(), tolerance(1), "time scale");
-    } else if (what == "volume") {
-        need(1);
-        near(number(args[0]), engine_.volume(), tolerance(1), "global volume");
-    } else if (what == "scene") {
-        need(1);
+        for (int i = 0; i < 3; ++i)
+            if (!near(e[i], p[i], tol))
+                throw StepError("position of " + args[0], fmt(e.x) + " " + fmt(e.y) + " " + fmt(e.z),
+                                fmt(p.x) + " " + fmt(p.y) + " " + fmt(p.z));
+    });
+    addExpectation("timescale", [this](const Args& args) {
+        need(args, 1, "expect timescale");
+        expectNear(number(args[0]), engine_.timeScale(), tolerance(args, 1), "time scale");
+    });
+    addExpectation("volume", [this](const Args& args) {
+        need(args, 1, "expect volume");
+        expectNear(number(args[0]), engine_.volume(), tolerance(args, 1), "global volume");
+    });
+    addExpectation("scene", [this](const Args& args) {
+        need(args, 1, "expect scene");
         if (engine_.sceneName() != args[0]) throw StepError("active scene", args[0], engine_.sceneName());
-    } else if (what == "playing") {
-        need(2);
+    });
+    addExpectation("playing", [this](const Args& args) {
+        need(args, 2, "expect playing");
         const SoundSource* s = target(args[0]).get<SoundSource>();
         if (!s) throw StepError("'" + args[0] + "' has no SoundSource");
-        if (s->isPlaying() != boolean(args[1])) throw StepError(args[0] + " playing", args[1], s->isPlaying() ? "true" : "false");
-    } else if (what == "link") {
-        need(1);
+        if (s->isPlaying() != boolean(args[1]))
+            throw StepError(args[0] + " playing", args[1], s->isPlaying() ? "true" : "false");
+    });
+    addExpectation("link", [this](const Args& args) {
+        need(args, 1, "expect link");
         const auto& links = engine_.openedLinks();
         if (links.empty() || links.back() != args[0])
             throw StepError("last link opened", args[0], links.empty() ? "(none)" : links.back());
-    } else if (auto added = expectations_.find(what); added != expectations_.end()) {
-        added->second(args);
-    } else {
-        throw StepError("unknown expectation '" + what + "'");
-    }
+    });
 }
 
 }  // namespace eng

@@ -27,47 +27,63 @@ struct ScenarioLine {
 
 class ScenarioRunner {
 public:
-    using Args = std::vector<std::string>;
+    // A step's words after its name, and that text as written, for quoted texts with spaces.
+    struct Args : std::vector<std::string> {
+        std::string text;
+    };
+    using Step = std::function<void(const Args&)>;
+
+    // No step plays more frames than this: a typo in a number must not hang the test run.
+    static constexpr long kMaxFrames = 1'000'000;
+
+    ScenarioRunner(Engine& engine, std::ostream& out);
+    ScenarioRunner(const ScenarioRunner&) = delete;
+    ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
     // The steps of a scenario text in order, without blank and comment-only lines.
     static std::vector<ScenarioLine> parse(const std::string& text);
 
-    ScenarioRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
     // Called for `screenshot FILE`; without one the step only steps a frame.
     void setScreenshotHandler(std::function<bool(const std::string&)> h) { screenshot_ = std::move(h); }
     // Called after every frame the scenario steps, so a window can show it.
     void setFrameHook(std::function<void()> h) { frameHook_ = std::move(h); }
-    // 0 when every step passed; otherwise the failing line was reported.
+    // 0 when every step passed; otherwise the failing line was reported. A file must have steps and
+    // at least one expectation, or it would pass without checking anything.
     int runFile(const std::string& path);
     int runText(const std::string& text, const std::string& name);
 
-    // Steps (`NAME ARGS...`) and expectations (`expect NAME ARGS...`) beyond the built-in ones,
-    // for packages and the game; they throw ScenarioFailure. Built-in names come first.
-    void addStep(const std::string& name, std::function<void(const Args&)> run) { steps_[name] = std::move(run); }
-    void addExpectation(const std::string& name, std::function<void(const Args&)> check) {
-        expectations_[name] = std::move(check);
-    }
-    // For added steps: plays frames as `frames` does, at the scenario's frame time.
-    void runFrames(long n) { frames(n); }
+    // Steps (`NAME ARGS...`) and expectations (`expect NAME ARGS...`); they throw ScenarioFailure.
+    // The built-in ones are in the same tables, so a name can be added only once.
+    void addStep(const std::string& name, Step run);
+    void addExpectation(const std::string& name, Step check);
+
+    // For steps: plays frames as `frames` does, at the scenario's frame time.
+    void runFrames(long n);
     float frameTime() const { return dt_; }
-    // A number argument, or a ScenarioFailure naming it.
+    // The frames a SECONDS argument plays at the scenario's frame time.
+    long framesFor(const std::string& seconds) const;
+
+    // Arguments, or a ScenarioFailure naming them: a finite number, one from lo to hi (`what`
+    // names it), a whole number from lo to hi.
     static float number(const std::string& text);
+    static float number(const std::string& text, float lo, float hi, const std::string& what);
+    static long long integer(const std::string& text, long long lo, long long hi, const std::string& what);
+    // Whether a value is within tolerance of the expected one; NaN and infinity never are.
+    static bool near(double expected, double actual, double tolerance);
 
 private:
-    struct Failure {
-        std::string expected, actual;
-    };
+    void addBuiltInSteps();
+    void addBuiltInExpectations();
     void step(const std::string& line);
-    void frames(long n);
     Object& target(const std::string& spec);
-    void expect(const std::string& args);
+    Object& touchable(const std::string& spec);
 
     Engine& engine_;
     std::ostream& out_;
     float dt_ = 1.f / 60.f;
     std::function<bool(const std::string&)> screenshot_;
     std::function<void()> frameHook_;
-    std::map<std::string, std::function<void(const Args&)>> steps_, expectations_;
+    std::map<std::string, Step> steps_, expectations_;
 };
 
 }  // namespace eng

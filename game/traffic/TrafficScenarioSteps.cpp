@@ -61,12 +61,11 @@ bool overlap(const Footprint& a, const Footprint& b) {
     return true;
 }
 
-void follow(eng::ScenarioRunner& runner, eng::Engine& engine, Watch& watch, double seconds) {
+void follow(eng::ScenarioRunner& runner, eng::Engine& engine, Watch& watch, long frames) {
     watch = Watch{};
     if (!engine.scene()) throw eng::ScenarioFailure("no scene is loaded");
     for (const Waypoints* w : engine.scene()->findComponents<Waypoints>()) watch.cars.push_back({w, w->current});
     std::vector<Footprint> plans(watch.cars.size());
-    const long frames = static_cast<long>(std::ceil(seconds / runner.frameTime() - 1e-4));
     for (long f = 1; f <= frames; ++f) {
         runner.runFrames(1);
         watch.playedFor = static_cast<double>(f) * runner.frameTime();
@@ -119,8 +118,9 @@ void expectCar(eng::Engine& engine, const Args& args) {
     const eng::FieldInfo* field = car->type().field(args[1]);
     if (!field) throw eng::ScenarioFailure("Waypoints has no field '" + args[1] + "'");
     const nlohmann::json actual = field->write(*car);
-    const bool same = actual.is_number() ? std::fabs(actual.get<double>() - eng::ScenarioRunner::number(args[2])) <= 1e-3
-                                         : actual.dump() == args[2];
+    const bool same = actual.is_number()
+                          ? eng::ScenarioRunner::near(eng::ScenarioRunner::number(args[2]), actual.get<double>(), 1e-3)
+                          : actual.dump() == args[2];
     if (!same) throw eng::ScenarioFailure(args[1] + " of " + args[0], args[2], actual.dump());
 }
 
@@ -130,7 +130,7 @@ void addTrafficScenarioSteps(eng::ScenarioRunner& runner, eng::Engine& engine) {
     auto watch = std::make_shared<Watch>();
     runner.addStep("traffic", [&runner, &engine, watch](const Args& args) {
         if (args.empty()) throw eng::ScenarioFailure("'traffic' needs SECONDS");
-        follow(runner, engine, *watch, eng::ScenarioRunner::number(args[0]));
+        follow(runner, engine, *watch, runner.framesFor(args[0]));
     });
     runner.addExpectation("traffic", [watch](const Args& args) { expectTraffic(*watch, args); });
     runner.addExpectation("car", [&engine](const Args& args) { expectCar(engine, args); });

@@ -18,16 +18,6 @@ namespace {
 
 using Args = eng::ScenarioRunner::Args;
 
-float inRange(const std::string& text, float lo, float hi, const char* what) {
-    const float v = eng::ScenarioRunner::number(text);
-    if (v < lo || v > hi) {
-        std::ostringstream msg;
-        msg << what << " must be from " << lo << " to " << hi << ", found " << text;
-        throw eng::ScenarioFailure(msg.str());
-    }
-    return v;
-}
-
 std::string show(float v) {
     std::ostringstream o;
     o << v;
@@ -48,15 +38,15 @@ void registerVehicleTypes(eng::TypeRegistry& types) {
 void addVehicleScenarioSteps(eng::ScenarioRunner& runner, eng::Engine& engine) {
     runner.addStep("drive", [&runner, &engine](const Args& args) {
         if (args.size() < 4) throw eng::ScenarioFailure("'drive' needs THROTTLE STEER BRAKE SECONDS");
-        const float throttle = inRange(args[0], 0, 1, "throttle");
-        const float steer = inRange(args[1], -1, 1, "steer");
-        const float brake = inRange(args[2], 0, 1, "brake");
-        const float seconds = inRange(args[3], 0, 3600, "seconds");
+        const float throttle = eng::ScenarioRunner::number(args[0], 0, 1, "throttle");
+        const float steer = eng::ScenarioRunner::number(args[1], -1, 1, "steer");
+        const float brake = eng::ScenarioRunner::number(args[2], 0, 1, "brake");
+        const long frames = runner.framesFor(args[3]);
         eng::Input& in = engine.input();
         in.setAxis("gamepad_throttle", throttle);
         in.setAxis("gamepad_steer", steer);
         in.setAxis("gamepad_brake", brake);
-        runner.runFrames(static_cast<long>(std::ceil(seconds / runner.frameTime() - 1e-4f)));
+        runner.runFrames(frames);
         for (const char* axis : {"gamepad_throttle", "gamepad_steer", "gamepad_brake"}) in.setAxis(axis, 0);
     });
     runner.addExpectation("speed", [&engine](const Args& args) {
@@ -66,9 +56,9 @@ void addVehicleScenarioSteps(eng::ScenarioRunner& runner, eng::Engine& engine) {
         const CarController* car = o->get<CarController>();
         if (!car) throw eng::ScenarioFailure("'" + args[0] + "' has no CarController");
         const float want = eng::ScenarioRunner::number(args[1]);
-        const float tolerance = args.size() > 2 ? eng::ScenarioRunner::number(args[2]) : 1.f;
+        const float tolerance = args.size() > 2 ? eng::ScenarioRunner::number(args[2], 0, 1000, "the tolerance") : 1.f;
         const float actual = car->speedKmh();
-        if (!(std::fabs(actual - want) <= tolerance))
+        if (!eng::ScenarioRunner::near(want, actual, tolerance))
             throw eng::ScenarioFailure("speed of " + args[0] + " in km/h", args[1] + " ± " + show(tolerance), show(actual));
     });
 }

@@ -1,6 +1,8 @@
 // The scenario runner: steps, targets, quoted texts, failure reports and the state dump.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/scenario/ScenarioRunner.h"
+#include "engine/ui/Widgets.h"
 #include "tests/engine/EngineTestKit.h"
 
 namespace {
@@ -21,12 +24,14 @@ public:
         b.field("count", &Game::count)
             .field("button", &Game::button)
             .field("title", &Game::title)
+            .field("ratio", &Game::ratio)
             .handler("Count", &Game::Count)
             .handler("Quit", &Game::Quit);
     }
     int count = 0;
     eng::Object* button = nullptr;
     std::string title;
+    float ratio = 0.5f;
     void Count() { ++count; }
     void Quit() { engine().quit(); }
 };
@@ -62,7 +67,9 @@ const char* const kScene = R"([
      {"name": "Caption", "components": [{"type": "Widget"}, {"type": "Label", "text": "Hello"}]}]},
   {"name": "Game", "tag": "GameController", "position": [1, 2, 3],
    "components": [{"type": "Game", "button": "Canvas/Ok", "title": "Devriye"}]},
-  {"name": "Sensor", "components": [{"type": "Toucher", "id": 1}, {"type": "Toucher", "id": 2, "enabled": false}]}
+  {"name": "Sensor", "components": [{"type": "Toucher", "id": 1}, {"type": "Toucher", "id": 2, "enabled": false}]},
+  {"name": "Deaf", "components": [{"type": "Toucher", "id": 3, "enabled": false}]},
+  {"name": "Bare"}
 ])";
 
 class ScenarioTest : public ::testing::Test {
@@ -93,6 +100,10 @@ expect active Canvas/Hidden false
 expect text Canvas/Caption Hello
 expect position Game 1 2 3
 expect field Game.title Devriye
+set int low -2147483648
+expect int low -2147483648
+set int coin 2147483647
+expect int coin 2147483647
 set int coin 1500
 set float speed 2.5
 expect int coin 1500
@@ -122,7 +133,7 @@ class ScenarioFailureTest : public ScenarioTest, public ::testing::WithParamInte
 
 TEST_P(ScenarioFailureTest, StopsAtTheFailingLineAndSaysWhy) {
     const FailureCase& c = GetParam();
-    const int result = run(std::string("load Test\n# a comment\n") + c.step + "\nexpect field Game.count 1000\n");
+    const int result = run(std::string("load Test\n# a comment\n") + c.step + "\nexpect field Game.title NotReached\n");
     EXPECT_NE(result, 0);
     const std::string report = out.str();
     EXPECT_NE(report.find(std::string("check.txt:3: ") + c.step), std::string::npos) << report;
@@ -131,7 +142,7 @@ TEST_P(ScenarioFailureTest, StopsAtTheFailingLineAndSaysWhy) {
         EXPECT_NE(report.find("actual:   " + c.actual + "\n"), std::string::npos) << report;
     }
     EXPECT_NE(report.find(c.mentions), std::string::npos) << report;
-    EXPECT_EQ(report.find("1000"), std::string::npos) << "ran past the failing step:\n" << report;
+    EXPECT_EQ(report.find("NotReached"), std::string::npos) << "ran past the failing step:\n" << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"call Game.Nope", "", "", "Nope"},
                       FailureCase{"frames many", "", "", "many"},
                       FailureCase{"contact touch Sensor Game", "", "", "begin, stay, end or hit"},
+                      FailureCase{"contact begin Deaf Game", "", "", "'Deaf' has no active component"},
+                      FailureCase{"contact hit Bare Game", "", "", "'Bare' has no active component"},
                       FailureCase{"dance", "", "", "unknown step"},
+                      FailureCase{"expect dance", "", "", "unknown expectation 'dance'"},
                       FailureCase{"load Missing", "", "", "scenes/Missing.json"}));
 
 TEST_F(ScenarioTest, TargetsCanBeTheObjectAFieldPointsAt) {
@@ -210,7 +224,7 @@ TEST_F(ScenarioTest, DumpPrintsOneJsonObjectOfSavedStateAndObjects) {
 
     std::map<std::string, nlohmann::json> byPath;
     for (const auto& o : doc["objects"]) byPath[o["path"].get<std::string>()] = o;
-    EXPECT_EQ(byPath.size(), 7u);
+    EXPECT_EQ(byPath.size(), 9u);
     const nlohmann::json& g = byPath["Game"];
     EXPECT_EQ(g["active"], true);
     EXPECT_EQ(g["tag"], "GameController");
@@ -234,6 +248,95 @@ TEST_F(ScenarioTest, AMissingFileIsAFailure) {
     eng::ScenarioRunner runner(kit.engine(), out);
     EXPECT_NE(runner.runFile(kit.contentDir() + "/none.txt"), 0);
     EXPECT_NE(out.str().find("none.txt"), std::string::npos);
+}
+
+// Numbers a step cannot play: not finite, negative, too large for the frames they stand for, or
+// outside what is saved. Each is an error, never a few frames and a pass.
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ScenarioFailureTest,
+    ::testing::Values(FailureCase{"seconds nan", "", "", "not a number: 'nan'"},
+                      FailureCase{"seconds inf", "", "", "not a number: 'inf'"},
+                      FailureCase{"seconds -1", "", "", "must not be negative"},
+                      FailureCase{"seconds 1e30", "", "", "more than 1000000 frames"},
+                      FailureCase{"seconds 1e39", "", "", "not a number: '1e39'"},
+                      FailureCase{"seconds 2s", "", "", "not a number: '2s'"},
+                      FailureCase{"frames -1", "", "", "from 0 to 1000000, found -1"},
+                      FailureCase{"frames 1000001", "", "", "found 1000001"},
+                      FailureCase{"frames 99999999999999999999", "", "", "not an integer"},
+                      FailureCase{"frames 1.5", "", "", "not an integer: '1.5'"},
+                      FailureCase{"dt nan", "", "", "not a number"},
+                      FailureCase{"dt -0.1", "", "", "frame time"},
+                      FailureCase{"dt 0", "", "", "must be positive"},
+                      FailureCase{"dt 1000", "", "", "frame time in seconds must be from 0 to 1"},
+                      FailureCase{"set int coin 2147483648", "", "", "from -2147483648 to 2147483647"},
+                      FailureCase{"set int coin -2147483649", "", "", "found -2147483649"},
+                      FailureCase{"set int coin 4294967296", "", "", "found 4294967296"},
+                      FailureCase{"set float speed nan", "", "", "not a number"},
+                      FailureCase{"expect int coin 4294967296", "", "", "found 4294967296"},
+                      FailureCase{"expect position Game 1 2 3 nan", "", "", "not a number"},
+                      FailureCase{"expect position Game 1 2 3 -1", "", "", "tolerance"},
+                      FailureCase{"expect position Game 1 2 nan 1", "", "", "not a number"},
+                      FailureCase{"expect fill Canvas/Ok 1 inf", "", "", "not a number"},
+                      FailureCase{"expect field Game.ratio 0.5x", "0.5x", "0.5", "Game.ratio"}));
+
+TEST_F(ScenarioTest, TinyFrameTimesCannotMakeASecondEndless) {
+    EXPECT_EQ(run("dt 1e-30\nseconds 1\n"), 1);
+    EXPECT_NE(out.str().find("more than 1000000 frames"), std::string::npos) << out.str();
+    EXPECT_EQ(kit.engine().time().frameCount(), 0);
+}
+
+// A value gone NaN or infinite is a fault to report, whatever the scenario expected.
+TEST_F(ScenarioTest, NoValueThatIsNotFiniteMatchesANumber) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* expectation;
+        std::function<void(eng::Engine&, float)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"expect position Game 1 2 3 1000", [](eng::Engine& e, float v) { e.scene()->find("Game")->setPosition({1, v, 3}); }},
+        {"expect float speed 2.5", [](eng::Engine& e, float v) { e.prefs().setFloat("speed", v); }},
+        {"expect color Canvas/Ok 1 1 1 1",
+         [](eng::Engine& e, float v) { e.scene()->find("Canvas/Ok")->get<eng::Image>()->color.g = v; }},
+        {"expect fill Canvas/Ok 1 1000",
+         [](eng::Engine& e, float v) { e.scene()->find("Canvas/Ok")->get<eng::Image>()->fill = v; }},
+        {"expect field Game.ratio 0.5", [](eng::Engine& e, float v) { e.scene()->find("Game")->get<Game>()->ratio = v; }},
+    };
+    for (const Case& c : cases)
+        for (const float bad : {nan, inf, -inf}) {
+            SCOPED_TRACE(std::string(c.expectation) + " with " + std::to_string(bad));
+            ASSERT_EQ(run(std::string("load Test\nset float speed 2.5\n") + c.expectation + "\n"), 0) << out.str();
+            c.spoil(kit.engine(), bad);
+            EXPECT_EQ(run(std::string(c.expectation) + "\n"), 1) << out.str();
+        }
+}
+
+TEST_F(ScenarioTest, AFileThatChecksNothingIsAFailure) {
+    struct Case {
+        const char* file;  // "" for the content folder itself
+        const char* text;
+        const char* report;
+    };
+    const std::vector<Case> cases = {
+        {"", "", "is a folder, not a scenario file"},
+        {"empty.txt", "", "has no steps"},
+        {"comments.txt", "# only a comment\n\n   \n", "has no steps"},
+        {"steps.txt", "load Test\npress Canvas/Ok\n# expect field Game.count 1\n", "checks nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (*c.file) kit.write(c.file, c.text);
+        out.str("");
+        eng::ScenarioRunner runner(kit.engine(), out);
+        EXPECT_EQ(runner.runFile(kit.contentDir() + "/" + c.file), 2);
+        EXPECT_NE(out.str().find(c.report), std::string::npos) << out.str();
+    }
+    EXPECT_EQ(kit.engine().scene(), nullptr) << "a file that checks nothing is not played";
+}
+
+TEST_F(ScenarioTest, AFileWithAnExpectationPlays) {
+    kit.write("one.txt", "load Test\npress Canvas/Ok\nexpect field Game.count 1\n");
+    eng::ScenarioRunner runner(kit.engine(), out);
+    EXPECT_EQ(runner.runFile(kit.contentDir() + "/one.txt"), 0) << out.str();
 }
 
 }  // namespace

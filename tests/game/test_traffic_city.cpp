@@ -357,6 +357,9 @@ TEST(TrafficScenarioSteps, ReportCarsThatMeetStopLoopingOrStayInTheScene) {
         {"expect car A speed 3", false, "speed of A"},
         {"expect car City Waypoints 1", false, "is no traffic car"},
         {"expect traffic sideways", false, "looping SECONDS or apart"},
+        {"traffic nan", false, "not a number: 'nan'"},
+        {"traffic -1", false, "must not be negative"},
+        {"traffic 1e30", false, "more than 1000000 frames"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
