@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
-#include <optional>
 #include <thread>
 
 #include "engine/app/Engine.h"
@@ -18,6 +17,7 @@
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/CommandLine.h"
 #include "engine/platform/FramePacing.h"
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/OpenAlDevice.h"
@@ -33,75 +33,6 @@
 namespace eng {
 
 namespace {
-
-struct Options {
-    bool headless = false;
-    std::optional<std::string> saveDir;
-    std::string scenario;
-    std::string contentDir;
-    std::string scene;  // overrides the start scene
-    long frames = -1;   // -1: until the game quits
-    bool windowed = false;  // a window of its own size, whatever the game asks for
-    int windowWidth = 1280, windowHeight = 720;
-    std::string screenshot;  // written after the last frame
-    bool stats = false;      // report drawing cost and draw calls at the end
-    bool help = false;
-    std::string error;
-};
-
-const char* const kUsage =
-    "usage: devriye [options]\n"
-    "  --headless            no window, no sound device\n"
-    "  --scenario FILE       play a scenario file and exit with its result\n"
-    "  --save-dir DIR        where the saved state lives (also DEVRIYE_SAVE_DIR)\n"
-    "  --frames N            stop after N frames\n"
-    "  --windowed [WxH]      play in a window (default 1280x720) instead of full screen\n"
-    "  --screenshot FILE     write the last frame drawn to a PNG (with --frames)\n"
-    "  --stats               print the CPU time spent drawing and the draw calls per frame\n"
-    "  --scene NAME          start in this scene\n"
-    "  --content DIR         content folder (scenes, prefabs, assets)\n"
-    "  --help                this text\n";
-
-Options parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                o.error = a + " needs a value";
-                return "";
-            }
-            return argv[++i];
-        };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--save-dir") o.saveDir = value();
-        else if (a == "--scenario") o.scenario = value();
-        else if (a == "--content") o.contentDir = value();
-        else if (a == "--scene") o.scene = value();
-        else if (a == "--screenshot") o.screenshot = value();
-        else if (a == "--stats") o.stats = true;
-        else if (a == "--windowed") {
-            o.windowed = true;
-            int w = 0, h = 0;
-            if (i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2) {
-                ++i;
-                if (w < 160 || h < 90 || w > 16384 || h > 16384) o.error = "--windowed size out of range";
-                o.windowWidth = w;
-                o.windowHeight = h;
-            }
-        }
-        else if (a == "--frames") {
-            try {
-                o.frames = std::stol(value());
-            } catch (const std::exception&) {
-                o.error = "--frames needs a number";
-            }
-        } else if (a == "--help" || a == "-h") o.help = true;
-        else o.error = "unknown option " + a;
-        if (!o.error.empty()) break;
-    }
-    return o;
-}
 
 std::string startScene(const std::string& contentDir) {
     const std::string path = contentDir + "/settings.json";
@@ -140,7 +71,7 @@ void loadAssets(Engine& engine) {
 // The player's side: a window, OpenGL and sound. Same engine and frames as headless.
 class Presenter {
 public:
-    static std::unique_ptr<Presenter> create(Engine& engine, const Options& opt) {
+    static std::unique_ptr<Presenter> create(Engine& engine, const LaunchOptions& opt) {
         std::string error;
         const bool full = !opt.windowed && engine.display().fullscreen;
         auto window = Window::create({opt.windowWidth, opt.windowHeight, full, true}, &error);
@@ -231,7 +162,7 @@ private:
         return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
     }
 
-    Presenter(Engine& engine, const Options& opt, std::unique_ptr<Window> window)
+    Presenter(Engine& engine, const LaunchOptions& opt, std::unique_ptr<Window> window)
         : engine_(engine), windowed_(opt.windowed), window_(std::move(window)) {
         shown_ = engine.display();
     }
@@ -276,7 +207,8 @@ float frameSeconds(std::chrono::steady_clock::time_point& last) {
 }  // namespace
 
 int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
-    const Options opt = parse(argc, argv);
+    const std::vector<std::string> args = argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+    const LaunchOptions opt = parseCommandLine(args);
     if (!opt.error.empty()) {
         std::cerr << "devriye: " << opt.error << "\n" << kUsage;
         return 2;

@@ -1,0 +1,73 @@
+#include "engine/platform/CommandLine.h"
+
+#include <cctype>
+
+#include "engine/core/Parse.h"
+
+namespace eng {
+
+const char* const kUsage =
+    "usage: devriye [options]\n"
+    "  --headless            no window, no sound device\n"
+    "  --scenario FILE       play a scenario file and exit with its result\n"
+    "  --save-dir DIR        where the saved state lives (also DEVRIYE_SAVE_DIR)\n"
+    "  --frames N            stop after N frames\n"
+    "  --windowed [WxH]      play in a window (default 1280x720) instead of full screen\n"
+    "  --screenshot FILE     write the last frame drawn to a PNG (with --frames)\n"
+    "  --stats               print the CPU time spent drawing and the draw calls per frame\n"
+    "  --scene NAME          start in this scene\n"
+    "  --content DIR         content folder (scenes, prefabs, assets)\n"
+    "  --help                this text\n";
+
+namespace {
+
+// A window size written WxH, within what a screen can show; false for anything else.
+bool windowSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    const auto w = parseInteger(text.substr(0, x)), h = parseInteger(text.substr(x + 1));
+    if (!w || !h || *w < 160 || *h < 90 || *w > 16384 || *h > 16384) return false;
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return true;
+}
+
+}  // namespace
+
+LaunchOptions parseCommandLine(const std::vector<std::string>& args) {
+    LaunchOptions o;
+    for (std::size_t i = 0; i < args.size() && o.error.empty(); ++i) {
+        const std::string& a = args[i];
+        // An option's value: present, and not the next option.
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+                o.error = a + " needs a value";
+                return "";
+            }
+            return args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--save-dir") o.saveDir = value();
+        else if (a == "--scenario") o.scenario = value();
+        else if (a == "--content") o.contentDir = value();
+        else if (a == "--scene") o.scene = value();
+        else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--stats") o.stats = true;
+        else if (a == "--windowed") {
+            o.windowed = true;
+            // The size is optional: a following word that starts with a digit is one.
+            if (i + 1 < args.size() && std::isdigit(static_cast<unsigned char>(args[i + 1].c_str()[0])) &&
+                !windowSize(args[++i], o.windowWidth, o.windowHeight))
+                o.error = "--windowed needs a size WxH from 160x90 to 16384x16384, found " + args[i];
+        } else if (a == "--frames") {
+            const std::string text = value();
+            const auto n = parseInteger(text);
+            if (n && *n >= 1 && *n <= 1'000'000'000) o.frames = static_cast<long>(*n);
+            else if (o.error.empty()) o.error = "--frames needs a whole number from 1 to 1000000000, found '" + text + "'";
+        } else if (a == "--help" || a == "-h") o.help = true;
+        else o.error = "unknown option " + a;
+    }
+    return o;
+}
+
+}  // namespace eng
