@@ -28,7 +28,11 @@ float yawOf(const Object& o) {
 
 std::vector<Object*> route(World& w, const std::vector<Vec3>& points) {
     std::vector<Object*> r;
-    for (std::size_t i = 0; i < points.size(); ++i) r.push_back(&w.object("P" + std::to_string(i), points[i]));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        std::string name = "P";  // appended: GCC 12 at -O3 warns falsely (-Wrestrict) about "P" + std::to_string(i)
+        name += std::to_string(i);
+        r.push_back(&w.object(name, points[i]));
+    }
     return r;
 }
 

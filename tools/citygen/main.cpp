@@ -27,6 +27,13 @@ ordered_json number(double v) {
     return r;
 }
 
+// Appended rather than "N" + std::to_string(i): GCC 12 at -O3 warns falsely (-Wrestrict) about that.
+std::string pointName(std::size_t i) {
+    std::string name = "N";
+    name += std::to_string(i);
+    return name;
+}
+
 ordered_json vec(Vec3 v) { return {number(v.x), number(v.y), number(v.z)}; }
 ordered_json colour(eng::Color c) { return {number(c.r), number(c.g), number(c.b), number(c.a)}; }
 ordered_json yawRotation(float yaw) { return {0, number(yaw), 0}; }
@@ -163,7 +170,7 @@ ordered_json botCars(const std::vector<citygen::Route>& routes, const std::vecto
         ordered_json points = ordered_json::array();
         const std::size_t n = route->points.size();
         for (std::size_t i = 0; i < n; ++i)
-            points.push_back("../../Rotalar/" + c.route + "/N" + std::to_string((static_cast<std::size_t>(c.startIndex) + i) % n));
+            points.push_back("../../Rotalar/" + c.route + "/" + pointName((static_cast<std::size_t>(c.startIndex) + i) % n));
         ordered_json instance{{"prefab", c.kind},
                               {"name", c.name},
                               {"position", vec(c.position)},
@@ -177,7 +184,7 @@ ordered_json botCars(const std::vector<citygen::Route>& routes, const std::vecto
     for (const auto& r : routes) {
         ordered_json points = ordered_json::array();
         for (std::size_t i = 0; i < r.points.size(); ++i)
-            points.push_back({{"name", "N" + std::to_string(i)}, {"position", vec(r.points[i])}});
+            points.push_back({{"name", pointName(i)}, {"position", vec(r.points[i])}});
         rotalar.push_back({{"name", r.name}, {"children", points}});
     }
     groups.push_back({{"name", "Rotalar"}, {"children", rotalar}});
@@ -402,7 +409,7 @@ ordered_json walkers(const std::vector<citygen::Route>& routes, const std::vecto
     for (const auto& r : routes) {
         ordered_json points = ordered_json::array();
         for (std::size_t i = 0; i < r.points.size(); ++i)
-            points.push_back({{"name", "N" + std::to_string(i)}, {"position", vec(r.points[i])}});
+            points.push_back({{"name", pointName(i)}, {"position", vec(r.points[i])}});
         paths.push_back({{"name", r.name}, {"children", points}});
     }
     return ordered_json::array({{{"name", "Yayalar"}, {"children", list}}, {{"name", "YayaYollari"}, {"children", paths}}});
