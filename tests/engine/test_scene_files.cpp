@@ -355,7 +355,9 @@ std::string nestedLists(int levels) { return std::string(levels, '[') + std::str
 // Prefabs Ten0 to Ten6, each holding ten of the next: ten million objects once expanded.
 void writeMultiplyingPrefabs(testkit::TestEngine& kit) {
     for (int level = 0; level < 7; ++level) {
-        const std::string inner = level < 6 ? R"({"prefab": "Ten)" + std::to_string(level + 1) + "\"}" : R"({"name": "Leaf"})";
+        // Appended rather than added up: GCC 12 at -O3 warns falsely on "literal" + std::to_string().
+        std::string inner = R"({"name": "Leaf"})";
+        if (level < 6) inner = std::string(R"({"prefab": "Ten)").append(std::to_string(level + 1)).append("\"}");
         std::string children;
         for (int i = 0; i < 10; ++i) children += (i ? ", " : "") + inner;
         kit.write("prefabs/Ten" + std::to_string(level) + ".json",
