@@ -131,7 +131,7 @@ void Engine::buildRenderFrame(RenderFrame& frame) {
     if (!scene_) return;
     gatherScene(*scene_, frame);
     ui_->buildItems(*scene_, frame.ui);
-    auto& gui = ui_->gui().items();
+    const auto gui = ui_->gui().items();
     frame.ui.insert(frame.ui.end(), gui.begin(), gui.end());
 }
 
@@ -154,7 +154,7 @@ void Engine::frame(float unscaledDt) {
         s.update();
         s.scheduler().resume(time_);
         s.lateUpdate();
-        ui_->gui().items().clear();
+        ui_->gui().clear();
         s.gui(ui_->gui());
         s.endOfFrame();
     }

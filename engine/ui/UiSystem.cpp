@@ -8,15 +8,18 @@
 namespace eng {
 
 void Gui::label(Vec2 position, Vec2 size, const std::string& text, float fontSize, Color color) {
-    UiItem item;
+    if (count_ == items_.size()) items_.emplace_back();
+    UiItem& item = items_[count_++];
+    std::string storage = std::move(item.text);
+    item = UiItem{};
     item.kind = UiItem::Kind::Text;
     item.position = position;
     item.size = size;
+    item.text = std::move(storage);
     item.text = text;
     item.fontSize = fontSize;
     item.color = color;
     item.align = UiAlign::Left;
-    items_.push_back(std::move(item));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Routes pointer input to widgets and turns the widget tree into things to draw.
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,14 @@ class Object;
 class Gui {
 public:
     void label(Vec2 position, Vec2 size, const std::string& text, float fontSize = 40, Color color = {1, 1, 1, 1});
-    std::vector<UiItem>& items() { return items_; }
+    // The labels drawn since the last clear.
+    std::span<const UiItem> items() const { return {items_.data(), count_}; }
+    // The old items are kept for the next frame's labels, so that their texts reuse their storage.
+    void clear() { count_ = 0; }
 
 private:
     std::vector<UiItem> items_;
+    std::size_t count_ = 0;
 };
 
 class UiSystem {

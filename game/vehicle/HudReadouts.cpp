@@ -16,12 +16,13 @@ void fpsShow::update() {
     deltaTime += (engine().time().unscaledDeltaTime() - deltaTime) * kSmoothing;
 }
 
-std::string fpsShow::text() const {
+const std::string& fpsShow::text() {
     // Nothing has been measured before the first frame; show zero rather than infinity.
     const float fps = deltaTime > 0 ? 1 / deltaTime : 0;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.1f ms (%.0f fps)", deltaTime * 1000, fps);
-    return buffer;
+    if (text_ != buffer) text_ = buffer;
+    return text_;
 }
 
 void fpsShow::onGui(eng::Gui& gui) {

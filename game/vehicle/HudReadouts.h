@@ -19,7 +19,11 @@ public:
 
     void update() override;
     void onGui(eng::Gui& gui) override;
-    std::string text() const;
+    // The readout, "16.7 ms (60 fps)"; rewritten only when it changes, so that it keeps its storage.
+    const std::string& text();
+
+private:
+    std::string text_;
 };
 
 class FpsBelirt : public eng::Component {
