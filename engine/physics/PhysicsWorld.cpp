@@ -18,6 +18,7 @@ namespace {
 
 constexpr float kAngularDamping = 0.05f;
 constexpr float kFriction = 0.6f;
+constexpr int kUnbalancedLeaves = 16;  // added to a rebuilt tree of resting bodies before it is rebuilt again
 
 Vec3 lossyScale(const Object& o) {
     const Mat4 m = o.worldMatrix();
@@ -158,6 +159,7 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> touching;  // the last step's contacts, by key
     std::uint32_t nextId = 1;
     std::uint64_t nextOrder = 1;
+    int balancedLeaves = 0;  // in the broadphase's tree of resting bodies when it was last rebuilt
     // Reused every step, so that a steady step allocates nothing.
     std::vector<Touch> before;
     std::vector<Object*> moved;
@@ -489,6 +491,20 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Bullet adds bodies that have come to rest to its tree of resting bodies one by one, which
+    // for bodies added in the order they stand in (a loaded city) grows a chain as deep as the
+    // city is long, and every moving body searches it each step. Rebuilt whole once it has grown
+    // by a quarter, the tree stays shallow at a cost spread thin over the bodies added.
+    void balanceRestingTree() {
+        btDbvt& resting = broadphase.m_sets[1];
+        if (resting.m_leaves > balancedLeaves + balancedLeaves / 4 + kUnbalancedLeaves) {
+            resting.optimizeTopDown();
+            balancedLeaves = resting.m_leaves;
+        } else {
+            balancedLeaves = std::min(balancedLeaves, resting.m_leaves);
+        }
+    }
+
     void collectTouches(std::vector<Touch>& now) {
         now.clear();
         const int n = dispatcher.getNumManifolds();
@@ -571,6 +587,7 @@ void PhysicsWorld::step(Scene& scene, float dt) {
     if (!w.changedRigidbodies.empty() || !w.changedColliders.empty()) w.reconcile();
     w.syncFromObjects(scene);
     w.world.stepSimulation(dt, 0);
+    w.balanceRestingTree();
     w.writeBack();
     w.report();
 }
