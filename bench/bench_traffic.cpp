@@ -60,7 +60,9 @@ private:
     std::string dir_;
 };
 
-// An engine running `copies` cities side by side, each with its own traffic.
+// An engine running `copies` cities side by side, each with its own traffic. They stand a ground's
+// width (1000 m) apart, so that no city's bodies overlap another's and more cities measure a
+// larger map rather than a denser one.
 std::unique_ptr<eng::Engine> cities(const Content& content, int copies) {
     auto engine = std::make_unique<eng::Engine>(types(), std::make_unique<eng::MemoryPrefStore>(), content.dir());
     engine->sounds().loadDirectory(content.dir(), [](const std::string& e) { std::cerr << e << "\n"; });
@@ -72,7 +74,7 @@ std::unique_ptr<eng::Engine> cities(const Content& content, int copies) {
     for (int i = 0; i < copies; ++i)
         for (const char* prefab : {"City", "BotCars"})
             if (eng::Object* root = loader.instantiate(*engine->scene(), prefab, nullptr, errors))
-                root->setPosition({300.f * static_cast<float>(i), 0, 0});
+                root->setPosition({1000.f * static_cast<float>(i), 0, 0});
     for (const auto& e : errors) std::cerr << e << "\n";
     engine->runPendingStarts();
     for (int i = 0; i < 120; ++i) engine->frame(1.f / 60);  // lamps settle, traffic gets going
