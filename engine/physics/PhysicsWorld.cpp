@@ -19,6 +19,8 @@ namespace {
 constexpr float kAngularDamping = 0.05f;
 constexpr float kFriction = 0.6f;
 constexpr int kUnbalancedLeaves = 16;  // added to a rebuilt tree of resting bodies before it is rebuilt again
+// Below this many leaves Bullet pairs them by searching every pair, which costs the cube of the count.
+constexpr int kBottomUpLeaves = 8;
 
 Vec3 lossyScale(const Object& o) {
     const Mat4 m = o.worldMatrix();
@@ -180,6 +182,7 @@ struct PhysicsWorld::Impl {
     void removeAll() {
         while (!bodies.empty()) destroyBody(*bodies.back());
         touching.clear();
+        balancedLeaves = 0;
     }
 
     static Rigidbody* ownerOf(const Collider& c) {
@@ -494,15 +497,13 @@ struct PhysicsWorld::Impl {
     // Bullet adds bodies that have come to rest to its tree of resting bodies one by one, which
     // for bodies added in the order they stand in (a loaded city) grows a chain as deep as the
     // city is long, and every moving body searches it each step. Rebuilt whole once it has grown
-    // by a quarter, the tree stays shallow at a cost spread thin over the bodies added.
+    // by a quarter, the tree stays shallow at a cost spread thin over the bodies added; cars that
+    // stop and go again come and leave without a rebuild.
     void balanceRestingTree() {
         btDbvt& resting = broadphase.m_sets[1];
-        if (resting.m_leaves > balancedLeaves + balancedLeaves / 4 + kUnbalancedLeaves) {
-            resting.optimizeTopDown();
-            balancedLeaves = resting.m_leaves;
-        } else {
-            balancedLeaves = std::min(balancedLeaves, resting.m_leaves);
-        }
+        if (resting.m_leaves <= balancedLeaves + balancedLeaves / 4 + kUnbalancedLeaves) return;
+        resting.optimizeTopDown(kBottomUpLeaves);
+        balancedLeaves = resting.m_leaves;
     }
 
     void collectTouches(std::vector<Touch>& now) {
