@@ -19,6 +19,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && o
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    refreshRuns();
     if (!object_->activeInHierarchy() || destroyed_) return;
     if (enabled)
         scene().componentEnabled(*this);

@@ -95,6 +95,10 @@ public:
 private:
     friend class Object;
     friend class Scene;
+    // Started, enabled, not destroyed and on an active object: the frame calls look at this flag
+    // alone, kept first so that it shares a cache line with the vtable pointer.
+    bool runs_ = false;
+    void refreshRuns() { runs_ = started_ && isActiveAndEnabled(); }
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     TypeKey typeKey_ = nullptr;  // the type's own, copied here so that lookups touch one object

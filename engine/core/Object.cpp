@@ -33,6 +33,7 @@ void Object::setActiveInHierarchy(bool active, std::vector<Object*>& changed) {
     const bool now = active && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    for (auto& c : components_) c->refreshRuns();
     changed.push_back(this);
     for (Object* c : children_) c->setActiveInHierarchy(now, changed);
 }

@@ -128,6 +128,7 @@ void Scene::runPendingStarts() {
         c.startQueued_ = false;
         if (c.started_ || !c.isActiveAndEnabled()) continue;
         c.started_ = true;
+        c.runs_ = true;
         guardedCall(c, "onStart", [&] { c.onStart(); });
     }
     pendingStart_.clear();
@@ -139,8 +140,7 @@ void Scene::callEach(std::vector<Component*>& list, const char* hook, Fn fn) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_ && !c->destroyed_)
-            guardedCall(*c, hook, [&] { fn(*c); });
+        if (c->runs_) guardedCall(*c, hook, [&] { fn(*c); });
     }
 }
 
@@ -178,6 +178,7 @@ void Scene::destroyNow(Object& object) {
             scheduler_.stopAll(c.get());
             if (c->created_ && !c->destroyed_) guardedCall(*c, "onDestroy", [&] { c->onDestroy(); });
             c->destroyed_ = true;
+            c->runs_ = false;
         }
         o->destroyed_ = true;
     }

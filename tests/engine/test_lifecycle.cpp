@@ -226,6 +226,39 @@ TEST_F(LifecycleTest, ADisabledComponentGetsNoFrameCallsAndNoSecondSetUp) {
     EXPECT_TRUE(hooksOf("Box").empty()) << testkit::joined(g_log);
 }
 
+// What another component does to a later one during the update pass decides, at once, whether
+// the later one is still called in that pass.
+TEST_F(LifecycleTest, AChangeMidPassDecidesAtOnceWhetherALaterComponentIsCalled) {
+    struct Case {
+        const char* name;
+        bool startEnabled;
+        std::function<void(Object& victim, Probe& probe)> change;
+        bool updated;
+    };
+    const Case cases[] = {
+        {"disabled", true, [](Object&, Probe& p) { p.setEnabled(false); }, false},
+        {"object hidden", true, [](Object& v, Probe&) { v.setActive(false); }, false},
+        {"parent hidden", true, [](Object& v, Probe&) { v.parent()->setActive(false); }, false},
+        {"enabled again", false, [](Object&, Probe& p) { p.setEnabled(true); }, true},
+        {"destroy asked", true, [](Object& v, Probe&) { v.scene().destroy(v); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Scene& s = kit.emptyScene();
+        addProbe(s.createObject("Changer"));
+        Object& parent = s.createObject("Parent");
+        Object& victim = s.createObject("Victim", &parent);
+        Probe& probe = addProbe(victim);
+        frames(1);
+        probe.setEnabled(c.startEnabled);
+        g_actions["Changer.update"] = [&](eng::Component&) { c.change(victim, probe); };
+        g_log.clear();
+        frames(1);
+        g_actions.clear();
+        EXPECT_EQ(countOf("Victim.update"), c.updated ? 1 : 0) << testkit::joined(g_log);
+    }
+}
+
 TEST_F(LifecycleTest, AComponentAddedInCodeIsSetUpBeforeItsFirstFrame) {
     eng::Scene& s = kit.emptyScene();
     Object& spawner = s.createObject("Spawner");
