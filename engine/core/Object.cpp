@@ -170,10 +170,20 @@ void Object::setLocalScale(Vec3 s) {
     markTransformChanged();
 }
 
-void Object::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+void Object::setPosition(Vec3 p) { setLocalPosition(localFromWorld(p)); }
 
-void Object::setRotation(Quat q) {
-    setLocalRotation(parent_ && !parent_->worldIsIdentity() ? glm::inverse(parent_->rotation()) * q : q);
+void Object::setRotation(Quat q) { setLocalRotation(localFromWorld(q)); }
+
+void Object::setPositionAndRotation(Vec3 p, Quat q) {
+    localPosition_ = localFromWorld(p);
+    localRotation_ = glm::normalize(localFromWorld(q));
+    markTransformChanged();
+}
+
+Vec3 Object::localFromWorld(Vec3 p) const { return parent_ ? parent_->inverseTransformPoint(p) : p; }
+
+Quat Object::localFromWorld(Quat q) const {
+    return parent_ && !parent_->worldIsIdentity() ? glm::inverse(parent_->rotation()) * q : q;
 }
 
 bool Object::worldIsIdentity() const {

@@ -62,6 +62,8 @@ public:
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setEulerAngles(Vec3 degrees) { setRotation(quatFromEuler(degrees)); }
+    // Both at once: one change of the transform instead of two.
+    void setPositionAndRotation(Vec3 p, Quat q);
     const Mat4& worldMatrix() const {
         const World& w = world();
         if (w.matrixStale) refreshMatrix();
@@ -125,6 +127,9 @@ private:
     friend class Scene;
     const TypeInfo& registeredType(std::type_index type) const;
     void markTransformChanged();
+    // A world position or rotation relative to the parent.
+    Vec3 localFromWorld(Vec3 p) const;
+    Quat localFromWorld(Quat q) const;
     void queueWatchedMoves();
     void addWatchedBelow(int delta);
     // The cached world transform. Stale here means stale in the whole subtree, so marking stops

@@ -59,21 +59,29 @@ void followRoute(eng::Object& mover, const std::vector<eng::Object*>& route, int
     }
 
     const float stride = speed * dt;
-    if (stride > 0) {  // a car standing still leaves its transform, and its physics body, untouched
+    const bool moves = stride > 0;  // a car standing still leaves its transform, and its physics body, untouched
+    if (moves) {
         const eng::Vec3 toTarget = target - position;
         const float distance = glm::length(toTarget);
         position = distance <= stride ? target : position + toTarget * (stride / distance);
-        mover.setPosition(position);
     }
 
     eng::Vec3 flat = target - position;
     flat.y = 0;
     // Standing on the point (or right under it) gives no direction: keep the heading rather than
     // swing round to face the world's forward.
-    if (glm::dot(flat, flat) < 1e-10f) return;
-    if (facesAlong(heading, flat)) return;
+    const bool turns = !(glm::dot(flat, flat) < 1e-10f) && !facesAlong(heading, flat);
+    if (!turns) {
+        if (moves) mover.setPosition(position);
+        return;
+    }
     const float fraction = std::clamp(turnRate * dt, 0.f, 1.f);
-    mover.setRotation(nlerp(heading, yawTowards(flat), fraction));
+    const eng::Quat turned = nlerp(heading, yawTowards(flat), fraction);
+    // Set together: one change of the transform for the physics body to pick up.
+    if (moves)
+        mover.setPositionAndRotation(position, turned);
+    else
+        mover.setRotation(turned);
 }
 
 }  // namespace game
