@@ -95,18 +95,19 @@ public:
 private:
     friend class Object;
     friend class Scene;
-    // Started, enabled, not destroyed and on an active object: the frame calls look at this flag
-    // alone, kept first so that it shares a cache line with the vtable pointer.
-    bool runs_ = false;
     void refreshRuns() { runs_ = started_ && isActiveAndEnabled(); }
-    Object* object_ = nullptr;
-    const TypeInfo* type_ = nullptr;
-    TypeKey typeKey_ = nullptr;  // the type's own, copied here so that lookups touch one object
+    // The flags first, packed behind the vtable pointer: a small component's own fields then
+    // often share the cache line that the frame calls read.
+    // Started, enabled, not destroyed and on an active object: the frame calls look at this alone.
+    bool runs_ = false;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    Object* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    TypeKey typeKey_ = nullptr;  // the type's own, copied here so that lookups touch one object
 };
 
 // From inside a catch block: tells about the exception being handled, thrown by `what`
