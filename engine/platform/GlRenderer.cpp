@@ -19,6 +19,14 @@
 namespace eng {
 namespace {
 
+// A float attribute read once per instance from the bound buffer.
+void perInstance(GLuint location, GLint components, std::size_t stride, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(location, 1);
+}
+
 struct Instance {
     Mat4 model;
     Color color;
@@ -159,15 +167,9 @@ bool GlRenderer::Impl::init(std::string* error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
-    const auto perParticle = [](GLuint location, GLint components, std::size_t offset) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                              reinterpret_cast<const void*>(offset));
-        glVertexAttribDivisor(location, 1);
-    };
-    perParticle(1, 4, offsetof(ParticleInstance, positionSize));
-    perParticle(2, 4, offsetof(ParticleInstance, color));
-    perParticle(3, 1, offsetof(ParticleInstance, streak));
+    perInstance(1, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, positionSize));
+    perInstance(2, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, color));
+    perInstance(3, 1, sizeof(ParticleInstance), offsetof(ParticleInstance, streak));
 
     // Flares share the particles' quad corners.
     glGenVertexArrays(1, &flareVao);
@@ -177,14 +179,8 @@ bool GlRenderer::Impl::init(std::string* error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, flareBuffer);
-    const auto perFlare = [](GLuint location, GLint components, std::size_t offset) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, sizeof(FlareInstance),
-                              reinterpret_cast<const void*>(offset));
-        glVertexAttribDivisor(location, 1);
-    };
-    perFlare(1, 4, offsetof(FlareInstance, centreRadius));
-    perFlare(2, 3, offsetof(FlareInstance, color));
+    perInstance(1, 4, sizeof(FlareInstance), offsetof(FlareInstance, centreRadius));
+    perInstance(2, 3, sizeof(FlareInstance), offsetof(FlareInstance, color));
     glBindVertexArray(0);
     return true;
 }
