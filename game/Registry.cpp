@@ -1,6 +1,7 @@
 #include "game/Registry.h"
 
 #include "game/flow/FlowTypes.h"
+#include "game/flow/LanguageTypes.h"
 #include "game/traffic/TrafficTypes.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "packages/vehicle/VehicleTypes.h"
@@ -10,6 +11,7 @@ namespace game {
 void registerGameTypes(eng::TypeRegistry& types) {
     pkg::registerVehicleTypes(types);
     game::registerFlowTypes(types);
+    game::registerLanguageTypes(types);
     game::registerTrafficTypes(types);
     game::registerVehicleTypes(types);
 }

@@ -1,0 +1,14 @@
+#include "game/flow/LanguageTypes.h"
+
+#include "game/flow/Language.h"
+#include "game/flow/Texts.h"
+
+namespace game {
+
+void registerLanguageTypes(eng::TypeRegistry& types) {
+    types.add<Language>("Language");
+    types.add<LanguageOyun>("LanguageOyun");
+    types.add<TextKey>("TextKey");
+}
+
+}  // namespace game
