@@ -1,5 +1,7 @@
 #include "game/Registry.h"
 
+#include "game/ads/AdsTypes.h"
+#include "game/endings/EndingTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LanguageTypes.h"
 #include "game/traffic/TrafficTypes.h"
@@ -14,6 +16,8 @@ void registerGameTypes(eng::TypeRegistry& types) {
     game::registerLanguageTypes(types);
     game::registerTrafficTypes(types);
     game::registerVehicleTypes(types);
+    game::registerEndingTypes(types);
+    game::registerAdsTypes(types);
 }
 
 }  // namespace game

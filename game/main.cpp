@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 #include "engine/platform/Application.h"
 #include "game/Registry.h"
+#include "game/ads/AdsScenarioSteps.h"
 #include "game/content/Models.h"
 #include "game/traffic/TrafficScenarioSteps.h"
 #include "packages/vehicle/VehicleTypes.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     setup.scenarioSteps = [](eng::ScenarioRunner& runner, eng::Engine& engine) {
         pkg::addVehicleScenarioSteps(runner, engine);
         game::addTrafficScenarioSteps(runner, engine);
+        game::addAdsScenarioSteps(runner, engine);
     };
     setup.prepare = [](eng::Engine& engine) { game::registerModels(engine.meshes()); };
     return eng::runApplication(argc, argv, setup);

@@ -1,0 +1,55 @@
+// The finish panels' freeze on the real gameplay scene. Nothing in the scene shows a finish panel
+// yet (the levels do), so the test shows it the way a level will.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/save/MemoryPrefStore.h"
+#include "engine/scenario/ScenarioRunner.h"
+#include "game/Registry.h"
+#include "tests/game/game_content.h"
+
+namespace {
+
+class FinishPanels : public ::testing::Test {
+protected:
+    FinishPanels() : engine_(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR) {
+        engine_.setLinkOpener([](const std::string&) {});
+        testkit::loadGameContent(engine_);
+    }
+    void play(const std::string& steps) {
+        std::ostringstream out;
+        eng::ScenarioRunner runner(engine_, out);
+        if (runner.runText(steps, "steps") != 0) ADD_FAILURE() << out.str();
+    }
+    void show(const std::string& path) { engine_.scene()->find(path)->setActive(true); }
+
+    eng::TypeRegistry types_ = testkit::registry(game::registerGameTypes);
+    eng::Engine engine_;
+};
+
+TEST_F(FinishPanels, FreezeGameTimeFourSecondsAfterTheyFirstShow) {
+    for (const char* panel : {"Canvas/ParkingFinish", "Canvas/CheckpointFinish"}) {
+        SCOPED_TRACE(panel);
+        play("load OyunYedek\nseconds 2");
+        show(panel);
+        play("seconds 3.9\nexpect timescale 1\nseconds 0.2\nexpect timescale 0");
+        // Once only: shown again after a resume, the panel does not freeze the game again.
+        engine_.setTimeScale(1);
+        engine_.scene()->find(panel)->setActive(false);
+        show(panel);
+        play("seconds 5\nexpect timescale 1");
+    }
+}
+
+TEST_F(FinishPanels, ShownWhilePausedFreezeFourSecondsAfterTheResume) {
+    play("load OyunYedek\npress Canvas/PauseButton");
+    show("Canvas/ParkingFinish");
+    play("seconds 10\nexpect timescale 0\nexpect active Canvas/ParkingFinish true");
+    play("press Canvas/PausePanel/Box/ContinueButton\nexpect timescale 1\nseconds 3.9\nexpect timescale 1\n"
+         "seconds 0.2\nexpect timescale 0");
+}
+
+}  // namespace
