@@ -89,7 +89,9 @@ void LanguageOyun::bind(eng::Binder<LanguageOyun>& b) {
 }
 
 void LanguageOyun::onStart() {
-    writeTexts(engine(), storedDil(engine().prefs()), text, kGameplayKeys);
+    const Dil stored = storedDil(engine().prefs());
+    writeTexts(engine(), stored, text, kGameplayKeys);
+    applyTextKeys(scene(), stored);
 }
 
 }  // namespace game

@@ -29,8 +29,8 @@ const std::string* gameText(const std::string& contentDir, Dil dil, const std::s
 // Writes the key's text into the label; leaves the label as it is when there is none.
 void setText(eng::Engine& engine, Dil dil, eng::Label& label, const std::string& key);
 
-// A label that shows its key's text in the stored language from its set-up on, and in the new
-// one whenever the menu's switch changes it.
+// A label that shows its key's text in the stored language. Each scene's language component
+// writes all of them, shown or not; one that comes to life later writes itself at its set-up.
 class TextKey : public eng::Component {
 public:
     static void bind(eng::Binder<TextKey>& b);
