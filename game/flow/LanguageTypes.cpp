@@ -1,6 +1,7 @@
 #include "game/flow/LanguageTypes.h"
 
 #include "game/flow/Language.h"
+#include "game/flow/Rewards.h"
 #include "game/flow/Texts.h"
 
 namespace game {
@@ -9,6 +10,7 @@ void registerLanguageTypes(eng::TypeRegistry& types) {
     types.add<Language>("Language");
     types.add<LanguageOyun>("LanguageOyun");
     types.add<TextKey>("TextKey");
+    types.add<RewardsNew>("RewardsNew");
 }
 
 }  // namespace game
