@@ -56,6 +56,7 @@ inline constexpr IntKey kTurkceBildiri{"TurkceBildiri"};
 inline constexpr IntKey kSesler{"Sesler"};
 inline constexpr IntKey kMusics{"Musics"};
 inline constexpr IntKey kKontrollerFirst{"KontrollerFirst"};
+inline constexpr IntKey kKontrolModu{"KontrolModu"};  // 1 wheel, 2 arrows, 3 tilt; else the package's own
 inline constexpr IntKey kCameraSelect{"CameraSelect"};
 inline constexpr IntKey kCharacterSelect{"CharacterSelect"};
 

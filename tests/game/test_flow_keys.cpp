@@ -43,7 +43,7 @@ TEST(SavedStateKeys, NoTwoKeysShareAName) {
         k::kKontrollerFirst.name, k::kCameraSelect.name,     k::kCharacterSelect.name, k::kArabaRenk.name,
         k::kArabaCam.name,       k::kSpoiler.name,           k::kStickers.name,       k::kWheels.name,
         k::kLightColors.name,    k::kCamberNew.name,         k::kCamberNew2.name,     k::kTutorialTextKeyName.name,
-        k::kTutorialTextKeyName2.name, k::kAdsOwn.name,      k::kRateUs.name,
+        k::kTutorialTextKeyName2.name, k::kAdsOwn.name,      k::kRateUs.name,         k::kKontrolModu.name,
     };
     for (const auto& family : {names(k::kDay), names(k::kLevelN), names(k::kColorN), names(k::kWindowN),
                                names(k::kSpoilerN), names(k::kStickerN), names(k::kWheelN), names(k::kLightColorsN)})
