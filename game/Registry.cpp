@@ -4,6 +4,7 @@
 #include "game/endings/EndingTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LanguageTypes.h"
+#include "game/police/PoliceTypes.h"
 #include "game/traffic/TrafficTypes.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "packages/vehicle/VehicleTypes.h"
@@ -18,6 +19,7 @@ void registerGameTypes(eng::TypeRegistry& types) {
     game::registerVehicleTypes(types);
     game::registerEndingTypes(types);
     game::registerAdsTypes(types);
+    game::registerPoliceTypes(types);
 }
 
 }  // namespace game
