@@ -10,6 +10,8 @@
 
 class btCollisionShape;
 class btRigidBody;
+class btPairCachingGhostObject;
+class btDiscreteDynamicsWorld;
 
 namespace eng {
 
@@ -70,6 +72,12 @@ public:
     virtual float volume(Vec3 scale) const = 0;
     // Triangle meshes are static only.
     virtual bool canMove() const { return true; }
+    // A ghost is moved by its own component through Bullet (a character controller): it is
+    // built on its own as a ghost object, whatever Rigidbody is above it, and the world hands it
+    // to its collider once it is in Bullet's world and takes it back before it is removed.
+    virtual bool isGhost() const { return false; }
+    virtual void ghostAdded(btPairCachingGhostObject&, btDiscreteDynamicsWorld&) {}
+    virtual void ghostRemoving(btPairCachingGhostObject&, btDiscreteDynamicsWorld&) {}
 
     void onEnable() override;
     void onDisable() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Log.h"
@@ -62,6 +63,7 @@ struct PhysicsBody {
     Rigidbody* owner() const { return rigidbody ? rigidbody : ridesOn; }
     Object& follows() const { return rigidbody ? rigidbody->object() : alone->object(); }
     bool trigger() const { return alone && alone->isTrigger; }
+    bool ghost() const { return alone && alone->isGhost(); }
     bool dynamic() const { return rigidbody && !rigidbody->appliedKinematic_; }
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
     Collider* partAt(int index) const {
@@ -73,10 +75,11 @@ struct PhysicsBody {
     }
 
     static bool pairs(const PhysicsBody& a, const PhysicsBody& b) {
+        if ((a.rigidbody && a.parts.empty()) || (b.rigidbody && b.parts.empty())) return false;
+        if (a.ghost() || b.ghost()) return true;  // a character meets everything, like a dynamic body
         const Rigidbody* ra = a.owner();
         const Rigidbody* rb = b.owner();
         if ((!ra && !rb) || ra == rb) return false;
-        if ((a.rigidbody && a.parts.empty()) || (b.rigidbody && b.parts.empty())) return false;
         if (a.trigger() || b.trigger()) return true;
         return a.dynamic() || b.dynamic();
     }
@@ -151,10 +154,12 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
+    btGhostPairCallback ghostPairs;  // keeps each ghost's own list of overlaps
 
     std::vector<Rigidbody*> rigidbodies;  // registered
     std::vector<Collider*> colliders;
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
+    std::vector<PhysicsBody*> ghosts;
     std::unordered_multimap<const Object*, PhysicsBody*> following;  // bodies by the object they follow
     std::vector<Rigidbody*> changedRigidbodies;  // enabled or disabled since the last step
     std::vector<Collider*> changedColliders;
@@ -171,6 +176,7 @@ struct PhysicsWorld::Impl {
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.getPairCache()->setInternalGhostPairCallback(&ghostPairs);
         world.setForceUpdateAllAabbs(false);  // static bodies are updated when they are moved
     }
 
@@ -192,7 +198,7 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
-    static bool standsAlone(const Collider& c) { return c.isTrigger || !c.owner_; }
+    static bool standsAlone(const Collider& c) { return c.isTrigger || c.isGhost() || !c.owner_; }
 
     // Registered colliders on the object and below it, each once.
     void collectColliders(const Object& o, std::vector<Collider*>& into) {
@@ -209,7 +215,7 @@ struct PhysicsWorld::Impl {
         collectColliders(rb.object(), parts);
         for (Collider* c : parts) c->marked_ = false;
         parts.erase(std::remove_if(parts.begin(), parts.end(),
-                                   [&](const Collider* c) { return c->owner_ != &rb || c->isTrigger || c->skipped_; }),
+                                   [&](const Collider* c) { return c->owner_ != &rb || standsAlone(*c) || c->skipped_; }),
                     parts.end());
         sortByOrder(parts);
         return parts;
@@ -242,7 +248,7 @@ struct PhysicsWorld::Impl {
             if (skip && !c->skipped_)
                 Log::diagnostic(c->object().path() + ": a mesh collider is static only; it is left out of the Rigidbody above it");
             c->skipped_ = skip;
-            if (c->owner_ && !c->isTrigger && !skip) rebuild(*c->owner_);
+            if (c->owner_ && !standsAlone(*c) && !skip) rebuild(*c->owner_);
         }
         for (Collider* c : affected)
             if (c->alone_ && !(c->registered_ && standsAlone(*c) && !c->skipped_ && c->alone_->ridesOn == c->owner_))
@@ -285,6 +291,10 @@ struct PhysicsWorld::Impl {
                 b.rigidbody->bullet_ = nullptr;
             }
         } else {
+            if (b.ghost()) {
+                b.alone->ghostRemoving(*ghostOf(b), world);
+                ghosts.erase(std::find(ghosts.begin(), ghosts.end(), &b));
+            }
             world.removeCollisionObject(b.object.get());
         }
         for (Collider* c : b.parts) c->partOf_ = nullptr;
@@ -363,7 +373,12 @@ struct PhysicsWorld::Impl {
         b->alone = &c;
         b->ridesOn = c.owner_;
         b->shape = c.makeShape(lossyScale(c.object()));
-        if (c.isTrigger) {
+        if (c.isGhost()) {
+            b->object = std::make_unique<btPairCachingGhostObject>();
+            b->object->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
+            b->object->setCollisionShape(b->shape.get());
+            b->object->forceActivationState(DISABLE_DEACTIVATION);
+        } else if (c.isTrigger) {
             b->object = std::make_unique<btCollisionObject>();
             b->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             b->object->setCollisionShape(b->shape.get());
@@ -376,13 +391,24 @@ struct PhysicsWorld::Impl {
         b->object->setUserPointer(b.get());
         b->syncedVersion = c.object().transformVersion();
         c.alone_ = b.get();
+        PhysicsBody& kept = *b;
         keep(std::move(b));
+        if (kept.ghost()) {
+            ghosts.push_back(&kept);
+            c.ghostAdded(*ghostOf(kept), world);
+        }
+    }
+
+    static btPairCachingGhostObject* ghostOf(const PhysicsBody& b) {
+        return static_cast<btPairCachingGhostObject*>(b.object.get());
     }
 
     void addToWorld(PhysicsBody& b) {
         const int all = btBroadphaseProxy::AllFilter;
         if (b.trigger()) {
             world.addCollisionObject(b.object.get(), btBroadphaseProxy::SensorTrigger, all);
+        } else if (b.ghost()) {
+            world.addCollisionObject(b.object.get(), btBroadphaseProxy::CharacterFilter, all);
         } else if (!b.rigidbody) {
             world.addRigidBody(b.rigid(), btBroadphaseProxy::StaticFilter, all);
         } else {
@@ -491,6 +517,13 @@ struct PhysicsWorld::Impl {
             o.setPosition(fromBt(t.getOrigin()));
             o.setRotation(fromBt(t.getRotation()));
             b->syncedVersion = o.transformVersion();
+        }
+        for (PhysicsBody* g : ghosts) {
+            Object& o = g->alone->object();
+            const Vec3 moved = fromBt(g->object->getWorldTransform().getOrigin()) - o.transformPoint(g->alone->center);
+            if (moved == Vec3(0)) continue;
+            o.setPosition(o.position() + moved);
+            g->syncedVersion = o.transformVersion();
         }
     }
 

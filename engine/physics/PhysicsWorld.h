@@ -6,13 +6,17 @@
 // a kinematic one follows its object's transform. A collider with no Rigidbody above it is
 // static, but still follows its object when the object is moved. A trigger collider is always an
 // object of its own that follows its object; it belongs to the Rigidbody above it, if any.
+// A ghost collider (a character's capsule) is a Bullet ghost object of its own: it follows its
+// object when the object is moved, its owner moves it through Bullet during the step, and the
+// step writes where it ended back to its object's position.
 // Bodies are built, rebuilt and removed at the start of the next step after a component is
 // enabled or disabled.
 //
 // Contacts. Two colliders are in contact while Bullet holds touching points between them (its
 // persistent manifolds, so a resting contact stays one contact). Only pairs with a Rigidbody on
-// at least one side count, never two colliders of the same Rigidbody. A pair with a trigger is a
-// trigger contact; two solids are a collision when at least one side is dynamic.
+// at least one side count, never two colliders of the same Rigidbody; a ghost counts as a
+// dynamic body. A pair with a trigger is a trigger contact; two solids are a collision when at
+// least one side is dynamic.
 //
 // Reports, after each step, in a fixed order: first every contact that ended (a trigger hears
 // onTriggerExit), then every current contact in collider order: onTriggerEnter or

@@ -83,8 +83,6 @@ void ParticleSystem::emit(std::vector<ParticleItem>& out) const {
     for (const Particle& p : particles_) out.push_back({p.position, size, color, streak});
 }
 
-namespace {
-
 const Camera* mainCamera(const Scene& scene) {
     const Camera* best = nullptr;
     scene.forEachComponent<Camera>([&](const Camera& c) {
@@ -92,6 +90,8 @@ const Camera* mainCamera(const Scene& scene) {
     });
     return best;
 }
+
+namespace {
 
 CameraView viewOf(const Camera& c) {
     CameraView v;

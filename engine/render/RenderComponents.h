@@ -34,6 +34,10 @@ public:
     Vec2 viewportPosition{0}, viewportSize{1};
 };
 
+// The enabled camera that draws the main view: the one of highest depth that is not an inset;
+// nullptr for none.
+const Camera* mainCamera(const Scene& scene);
+
 class Light : public Component {
 public:
     static void bind(Binder<Light>& b);
