@@ -33,7 +33,7 @@ protected:
 TEST_F(FinishPanels, FreezeGameTimeFourSecondsAfterTheyFirstShow) {
     for (const char* panel : {"Canvas/ParkingFinish", "Canvas/CheckpointFinish"}) {
         SCOPED_TRACE(panel);
-        play("load OyunYedek\nseconds 2");
+        play("set int KontrollerFirst 1\nload OyunYedek\nseconds 2");
         show(panel);
         play("seconds 3.9\nexpect timescale 1\nseconds 0.2\nexpect timescale 0");
         // Once only: shown again after a resume, the panel does not freeze the game again.
@@ -45,7 +45,7 @@ TEST_F(FinishPanels, FreezeGameTimeFourSecondsAfterTheyFirstShow) {
 }
 
 TEST_F(FinishPanels, ShownWhilePausedFreezeFourSecondsAfterTheResume) {
-    play("load OyunYedek\npress Canvas/PauseButton");
+    play("set int KontrollerFirst 1\nload OyunYedek\npress Canvas/PauseButton");
     show("Canvas/ParkingFinish");
     play("seconds 10\nexpect timescale 0\nexpect active Canvas/ParkingFinish true");
     play("press Canvas/PausePanel/Box/ContinueButton\nexpect timescale 1\nseconds 3.9\nexpect timescale 1\n"
