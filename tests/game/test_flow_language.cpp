@@ -148,3 +148,17 @@ TEST_F(MenuLanguage, SwitchStateOutOfRangeAppliesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button bound to nothing is a dead end for the player; one whose feature is not built yet
+// shows a coming-soon note instead.
+TEST_F(MenuLanguage, EveryButtonOfBothScenesIsBound) {
+    for (const char* scene : {"Garage", "OyunYedek"}) {
+        play(std::string("load ") + scene);
+        for (const eng::Button* button : engine_.scene()->findComponents<eng::Button>())
+            EXPECT_FALSE(button->onClick.bindings.empty()) << scene << ": " << button->object().path();
+    }
+}
+
+}  // namespace
