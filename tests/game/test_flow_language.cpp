@@ -1,4 +1,5 @@
-// The language tables and the labels that follow "dilSec".
+// The language tables and the labels that follow "dilSec", the reward calendar under a finger,
+// and the buttons of both scenes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/save/MemoryPrefStore.h"
 #include "engine/scenario/ScenarioRunner.h"
+#include "engine/ui/UiSystem.h"
 #include "game/Registry.h"
 #include "game/flow/Language.h"
 #include "game/flow/Texts.h"
@@ -105,9 +107,9 @@ const MenuText kMenuTexts[] = {
     {47, "ARKAYAZI", "BACKTEXT"}, {48, "ISIKLAR", "LIGHTS"},
 };
 
-class MenuLanguage : public ::testing::Test {
+class PlayedScenes : public ::testing::Test {
 protected:
-    MenuLanguage() : engine_(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR) {
+    PlayedScenes() : engine_(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR) {
         engine_.setLinkOpener([](const std::string&) {});
         testkit::loadGameContent(engine_);
     }
@@ -122,7 +124,7 @@ protected:
 
 // English stored, then one press of the switch: each of the 48 labels in both languages. A
 // label the menu has no place for yet gets a stand-in, so that every text is checked.
-TEST_F(MenuLanguage, EveryMenuLabelInBothLanguages) {
+TEST_F(PlayedScenes, EveryMenuLabelInBothLanguages) {
     play("set int dilSec 2\nload Garage");
     auto* language = engine_.scene()->findComponent<game::Language>();
     ASSERT_NE(language, nullptr);
@@ -139,7 +141,7 @@ TEST_F(MenuLanguage, EveryMenuLabelInBothLanguages) {
 }
 
 // The switch's state as only a scene can set it: nothing applied, nothing written.
-TEST_F(MenuLanguage, SwitchStateOutOfRangeAppliesNothing) {
+TEST_F(PlayedScenes, SwitchStateOutOfRangeAppliesNothing) {
     play("set int dilSec 2\nload Garage\nset int dilSec 5");
     auto* language = engine_.scene()->findComponent<game::Language>();
     language->lang = 7;
@@ -147,18 +149,35 @@ TEST_F(MenuLanguage, SwitchStateOutOfRangeAppliesNothing) {
     EXPECT_EQ(language->lang, 7);
 }
 
-}  // namespace
-
-namespace {
 
 // A button bound to nothing is a dead end for the player; one whose feature is not built yet
 // shows a coming-soon note instead.
-TEST_F(MenuLanguage, EveryButtonOfBothScenesIsBound) {
+TEST_F(PlayedScenes, EveryButtonOfBothScenesIsBound) {
     for (const char* scene : {"Garage", "OyunYedek"}) {
         play(std::string("load ") + scene);
         for (const eng::Button* button : engine_.scene()->findComponents<eng::Button>())
             EXPECT_FALSE(button->onClick.bindings.empty()) << scene << ": " << button->object().path();
     }
+}
+
+
+// Touches at the middle of each day's button, as a finger would: what the lock or the done
+// marker covers pays nothing.
+TEST_F(PlayedScenes, TouchesOnALockedOrClaimedDayPayNothing) {
+    play("load Garage\npress Canvas/MainMenu/RewardsButton\nframes 1");
+    auto touch = [&](const std::string& day) {
+        const eng::Rect r = engine_.scene()->find("Canvas/DailyRewards/Box/Days/" + day)->get<eng::Widget>()->rect();
+        const eng::Vec2 middle = r.min + r.size * 0.5f;
+        engine_.ui().pointer(*engine_.scene(), 0, eng::UiSystem::Phase::Down, middle);
+        engine_.ui().pointer(*engine_.scene(), 0, eng::UiSystem::Phase::Up, middle);
+    };
+    touch("Day2");
+    play("expect missing Day2\nexpect int coin 50000");
+    touch("Day1");
+    play("expect int Day1 1\nexpect int coin 55000\npress Canvas/DailyRewards/Earned/Box/OkButton");
+    touch("Day1");
+    touch("Day2");
+    play("expect int coin 55000\nexpect missing Day2\nexpect active Canvas/DailyRewards/Earned false");
 }
 
 }  // namespace
