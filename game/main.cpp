@@ -2,6 +2,7 @@
 #include "engine/platform/Application.h"
 #include "game/Registry.h"
 #include "game/ads/AdsScenarioSteps.h"
+#include "game/ads/HouseAds.h"
 #include "game/content/Models.h"
 #include "game/traffic/TrafficScenarioSteps.h"
 #include "packages/vehicle/VehicleTypes.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
         game::addTrafficScenarioSteps(runner, engine);
         game::addAdsScenarioSteps(runner, engine);
     };
-    setup.prepare = [](eng::Engine& engine) { game::registerModels(engine.meshes()); };
+    setup.prepare = [](eng::Engine& engine) {
+        game::registerModels(engine.meshes());
+        game::prepareAds(engine);
+    };
     return eng::runApplication(argc, argv, setup);
 }

@@ -12,12 +12,14 @@ class CarController;
 namespace game {
 
 class AdsOwn;
+class BannerAdsNew;
 
 class ArabaCrash : public eng::Component {
 public:
     static void bind(eng::Binder<ArabaCrash>& b);
 
     eng::Object* failMenu = nullptr;
+    BannerAdsNew* script = nullptr;
     pkg::CarController* car = nullptr;
     AdsOwn* adsScript = nullptr;
 

@@ -4,6 +4,7 @@
 #include "game/endings/ArabaCrash.h"
 #include "game/endings/Countdown.h"
 #include "game/endings/FinishMenu.h"
+#include "game/endings/PanelOpened.h"
 #include "game/endings/RateUs.h"
 
 namespace game {
@@ -13,6 +14,7 @@ void registerEndingTypes(eng::TypeRegistry& types) {
     types.add<Countdown>("Countdown");
     types.add<FinishMenu>("FinishMenu");
     types.add<RateUs>("RateUs");
+    types.add<PanelOpened>("PanelOpened");
 }
 
 }  // namespace game

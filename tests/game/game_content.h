@@ -1,7 +1,7 @@
 #pragma once
 // The game's content for an engine under test, as the game loads it before its first scene: the
-// models, the material and animation files of content/assets, and silent stand-ins for the sounds
-// the build generates (only their names matter here).
+// models, the advertising and its pictures, the material and animation files of content/assets,
+// and silent stand-ins for the sounds the build generates (only their names matter here).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "engine/audio/Wav.h"
 #include "engine/app/Engine.h"
 #include "engine/render/Mesh.h"
+#include "game/ads/HouseAds.h"
 #include "game/content/Models.h"
 #include "tests/engine/EngineTestKit.h"
 
@@ -29,6 +30,7 @@ inline void loadGameContent(eng::Engine& engine) {
         return library;
     }();
     engine.meshes() = models;
+    game::prepareAds(engine);
 
     const TempDir sounds;
     eng::SoundClip silence;

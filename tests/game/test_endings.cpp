@@ -1,4 +1,4 @@
-// The finish panels' freeze on the real gameplay scene. Nothing in the scene shows a finish panel
+// The finish panels on the real gameplay scene: the freeze and the advertising. Nothing in the scene shows a finish panel
 // yet (the levels do), so the test shows it the way a level will.
 #include <gtest/gtest.h>
 
@@ -50,6 +50,20 @@ TEST_F(FinishPanels, ShownWhilePausedFreezeFourSecondsAfterTheResume) {
     play("seconds 10\nexpect timescale 0\nexpect active Canvas/ParkingFinish true");
     play("press Canvas/PausePanel/Box/ContinueButton\nexpect timescale 1\nseconds 3.9\nexpect timescale 1\n"
          "seconds 0.2\nexpect timescale 0");
+}
+
+// A finish is the end of the scene's banner, and a moment for the full-screen advertisement.
+TEST_F(FinishPanels, BringTheFullScreenAdvertisementAndTakeTheBannerAway) {
+    for (const char* panel : {"Canvas/ParkingFinish", "Canvas/CheckpointFinish"}) {
+        SCOPED_TRACE(panel);
+        play("load OyunYedek\nseconds 3\nexpect active Ads/BannerView/Ad true");
+        show(panel);
+        play("frames 1\nexpect active Ads/InterstitialAd/Screen true");
+        EXPECT_EQ(engine_.scene()->find("Ads/BannerView"), nullptr);
+        // The banner's buttons after it is gone do no harm and bring nothing back.
+        play("call BannerAdsNew.ShowAd\ncall BannerAdsNew.hideAd\ncall BannerAdsNew.DestroyAd\nframes 1");
+        EXPECT_EQ(engine_.scene()->find("Ads/BannerView"), nullptr);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// Pictures of the studio's other games, painted at start-up: "promo1" .. "promo10" in the
+// engine's texture library, used by the promotion cards and the house advertisements.
+namespace eng {
+class TextureLibrary;
+}
+
+namespace game {
+
+void registerPromoPictures(eng::TextureLibrary& textures);
+
+}  // namespace game
