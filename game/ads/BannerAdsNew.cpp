@@ -14,8 +14,7 @@ void BannerAdsNew::bind(eng::Binder<BannerAdsNew>& b) {
 
 void BannerAdsNew::RequestBanner() {
     bannerView = &pkg::BannerView::create(object(), subsystem<pkg::AdNetwork>(),
-                                          adUnitSetting(engine().contentDir(), unitSetting), pkg::kStandardBanner,
-                                          pkg::AdPosition::Top);
+                                          adUnitSetting(engine().contentDir(), unitSetting), pkg::kStandardBanner);
     bannerView->loadAd(pkg::AdRequest{});
 }
 

@@ -68,11 +68,9 @@ void BannerView::bind(eng::Binder<BannerView>& b) {
     b.field("unitId", &BannerView::unitId_).field("loaded", &BannerView::loaded_).field("hidden", &BannerView::hidden_);
 }
 
-BannerView& BannerView::create(eng::Object& owner, AdNetwork& network, const std::string& unitId, AdSize size,
-                               AdPosition position) {
-    const float edge = position == AdPosition::Top ? 0.f : 1.f;
+BannerView& BannerView::create(eng::Object& owner, AdNetwork& network, const std::string& unitId, AdSize size) {
     const eng::Vec2 sizePx(float(size.width) * kReferencePixelsPerAdPoint, float(size.height) * kReferencePixelsPerAdPoint);
-    eng::Object& root = widget(owner, "BannerView", {{0.5f, edge}, {0.5f, edge}, {0.5f, edge}, {0, 0}, sizePx});
+    eng::Object& root = widget(owner, "BannerView", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, sizePx});
     BannerView& view = root.add<BannerView>();
     view.network_ = &network;
     view.unitId_ = unitId;

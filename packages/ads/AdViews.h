@@ -1,9 +1,10 @@
 #pragma once
-// The advertisements on screen. Each view is a component on an object of its own, created below
-// an object of the scene, so it lives and dies with that object; the views draw with the engine's
-// widgets, above whatever comes before them in the scene.
+// The advertisements on screen: banners at the top, interstitials over everything. Each view is
+// a component on an object of its own, created below an object of the scene, so it lives and
+// dies with that object; the views draw with the engine's widgets, above whatever comes before
+// them in the scene.
 //
-//   BannerView&    b = BannerView::create(owner, network, unitId, kStandardBanner, AdPosition::Top);
+//   BannerView&    b = BannerView::create(owner, network, unitId, kStandardBanner);
 //   b.loadAd(AdRequest{});       // shows itself once loaded; hide(), show(), destroy()
 //   InterstitialAd& i = InterstitialAd::create(owner, network, unitId);
 //   i.loadAd(AdRequest{});
@@ -21,13 +22,10 @@ namespace pkg {
 // tablet's height held sideways, so a standard banner takes a little over a tenth of the height.
 inline constexpr float kReferencePixelsPerAdPoint = 3;
 
-enum class AdPosition { Top, Bottom };
-
 class BannerView : public eng::Component {
 public:
     static void bind(eng::Binder<BannerView>& b);
-    static BannerView& create(eng::Object& owner, AdNetwork& network, const std::string& unitId, AdSize size,
-                              AdPosition position);
+    static BannerView& create(eng::Object& owner, AdNetwork& network, const std::string& unitId, AdSize size);
 
     void loadAd(const AdRequest& request);
     void show();

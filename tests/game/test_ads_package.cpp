@@ -118,7 +118,7 @@ protected:
 
 TEST_F(AdViews, BannerShowsItselfOnceLoadedAndKeepsToShowAndHide) {
     use(3, 0);
-    auto& banner = pkg::BannerView::create(owner(), *network_, kBannerUnit, pkg::kStandardBanner, pkg::AdPosition::Top);
+    auto& banner = pkg::BannerView::create(owner(), *network_, kBannerUnit, pkg::kStandardBanner);
     banner.loadAd({});
     banner.show();
     seconds(2.9f);
@@ -146,7 +146,7 @@ TEST_F(AdViews, BannerShowsItselfOnceLoadedAndKeepsToShowAndHide) {
 
 TEST_F(AdViews, BannerHiddenWhileLoadingStaysHiddenUntilShown) {
     use(1, 0);
-    auto& banner = pkg::BannerView::create(owner(), *network_, kBannerUnit, pkg::kStandardBanner, pkg::AdPosition::Top);
+    auto& banner = pkg::BannerView::create(owner(), *network_, kBannerUnit, pkg::kStandardBanner);
     banner.loadAd({});
     banner.hide();
     seconds(2);
@@ -158,7 +158,7 @@ TEST_F(AdViews, BannerHiddenWhileLoadingStaysHiddenUntilShown) {
 
 TEST_F(AdViews, FailedBannerStaysEmpty) {
     use(1, 1);
-    auto& banner = pkg::BannerView::create(owner(), *network_, kBannerUnit, pkg::kStandardBanner, pkg::AdPosition::Top);
+    auto& banner = pkg::BannerView::create(owner(), *network_, kBannerUnit, pkg::kStandardBanner);
     banner.loadAd({});
     seconds(5);
     banner.show();
