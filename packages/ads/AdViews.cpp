@@ -188,7 +188,8 @@ void InterstitialAd::show() {
     eng::Object& action = widget(card, "Action", {{1, 1}, {1, 1}, {1, 1}, {-80, -90}, {600, 150}});
     image(action, c.accent, 60).raycastTarget = false;
     label(action, c.action.empty() ? "OPEN" : c.action, 64, darker(c.accent, 0.2f), true);
-    eng::Object& closeButton = widget(*screen_, "Close", {{1, 0}, {1, 0}, {1, 0}, {-60, 60}, {140, 140}});
+    // On the card's corner, so that it stays on screen where a narrow one crops the sides.
+    eng::Object& closeButton = widget(card, "Close", {{1, 0}, {1, 0}, {0.5f, 0.5f}, {0, 0}, {140, 140}});
     image(closeButton, {1, 1, 1, 0.9f}, 70);
     label(closeButton, "X", 72, {0.1f, 0.1f, 0.12f, 1}, true);
     onClick(closeButton, [this] { close(); });

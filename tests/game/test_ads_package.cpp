@@ -186,8 +186,11 @@ TEST_F(AdViews, InterstitialShowsOncePerLoadAndOnlyWhenLoaded) {
     t_.engine().ui().pressDown(*screen->child("Card"));
     t_.engine().ui().pressUp(*screen->child("Card"));
     EXPECT_EQ(t_.opened, std::vector<std::string>{"https://studio.example/full"});
-    t_.engine().ui().pressDown(*screen->child("Close"));
-    t_.engine().ui().pressUp(*screen->child("Close"));
+    eng::Object& closeButton = *screen->find("Card/Close");
+    const eng::Rect c = closeButton.get<eng::Widget>()->rect();
+    EXPECT_TRUE(c.min.x >= 320 && c.min.x + c.size.x <= 2240 && c.min.y >= 0) << "on screen at 4:3 too";
+    t_.engine().ui().pressDown(closeButton);
+    t_.engine().ui().pressUp(closeButton);
     seconds(0.1f);
     EXPECT_FALSE(ad.showing());
     EXPECT_EQ(t_.scene().find("Ads/InterstitialAd/Screen"), nullptr);
