@@ -86,7 +86,7 @@ TEST(GameplayBanner, CoversNoDrivingControlOrReadoutAtSixteenByNineOrFourByThree
         SCOPED_TRACE(std::string("StartGO ") + mode);
         std::ostringstream out;
         eng::ScenarioRunner runner(engine, out);
-        ASSERT_EQ(runner.runText(std::string("set int StartGO ") + mode + "\nload OyunYedek\nseconds 3", "steps"), 0)
+        ASSERT_EQ(runner.runText(std::string("set int KontrollerFirst 1\nset int StartGO ") + mode + "\nload OyunYedek\nseconds 3", "steps"), 0)
             << out.str();
         const auto* banner = engine.scene()->findComponent<pkg::BannerView>();
         ASSERT_TRUE(banner && banner->showing());

@@ -56,7 +56,7 @@ TEST_F(FinishPanels, ShownWhilePausedFreezeFourSecondsAfterTheResume) {
 TEST_F(FinishPanels, BringTheFullScreenAdvertisementAndTakeTheBannerAway) {
     for (const char* panel : {"Canvas/ParkingFinish", "Canvas/CheckpointFinish"}) {
         SCOPED_TRACE(panel);
-        play("load OyunYedek\nseconds 3\nexpect active Ads/BannerView/Ad true");
+        play("set int KontrollerFirst 1\nload OyunYedek\nseconds 3\nexpect active Ads/BannerView/Ad true");
         show(panel);
         play("frames 1\nexpect active Ads/InterstitialAd/Screen true");
         EXPECT_EQ(engine_.scene()->find("Ads/BannerView"), nullptr);
