@@ -1,6 +1,7 @@
 #include "game/police/PoliceTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/police/SucluCar.h"
 #include "game/police/Tutuklanma.h"
 
 namespace game {
@@ -8,6 +9,9 @@ namespace game {
 void registerPoliceTypes(eng::TypeRegistry& types) {
     types.add<Tutuklanma>("Tutuklanma");
     types.add<TutuklanmaGenel>("TutuklanmaGenel");
+    types.add<SucluCar>("SucluCar");
+    types.add<SucluCar2>("SucluCar2");
+    types.add<BustedYazi>("BustedYazi");
 }
 
 }  // namespace game

@@ -40,7 +40,13 @@ void FpsBelirt::onCreate() { engine().display().targetFrameRate = kTargetFrameRa
 void TargetArrow::bind(eng::Binder<TargetArrow>& b) { b.field("target", &TargetArrow::target); }
 
 void TargetArrow::update() {
-    if (target) object().lookAt(target->position());
+    if (!target) return;
+    // A target that is not in the city, as in a mode without it, has nothing to point at.
+    if (target->destroyed() || !target->activeInHierarchy()) {
+        object().setActive(false);
+        return;
+    }
+    object().lookAt(target->position());
 }
 
 }  // namespace game
