@@ -111,9 +111,9 @@ void DrivingSignals::onStart() {
 
 void DrivingSignals::update() {
     if (!car) return;
-    // Held at a standstill the brake pedal drives backwards; then it is no longer a brake.
+    // Held at a standstill the brake pedal drives backwards; its lights stay on all the same.
     const bool reversing = car->speedKmh() < -kReversingKmh;
-    const bool braking = !reversing && car->input && car->input->brake() > 0;
+    const bool braking = car->input && car->input->brake() > 0;
     if (braking != braking_) (braking ? onBrake : onBrakeRelease).invoke();
     if (reversing != reversing_) (reversing ? onReverse : onReverseEnd).invoke();
     braking_ = braking;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/app/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/flow/Keys.h"
 #include "packages/vehicle/CarController.h"
@@ -20,20 +19,16 @@ void OyunKamerasi::bind(eng::Binder<OyunKamerasi>& b) {
 }
 
 void OyunKamerasi::onCreate() {
+    // Choices beyond the scene's cars are ordinary saved values, not faults: nothing is told.
     const int which = keys::get(engine().prefs(), keys::kWhichCar);
     if (which < 0 || which >= kCameraCarCount) {
-        eng::Log::diagnostic(object().path() + ": \"whichCar\" = " + std::to_string(which) +
-                             " names no police car; the camera keeps the scene's car");
+        oyuncu = nullptr;  // the player car of the package's own choice stays
         return;
     }
     const std::string path = "Cars/test/PoliceCar" + std::to_string(which + 1);
     oyuncu = scene().find(path);
     if (which == 0) oyuncuLookAt = scene().find(path + "/LookAt");
-    if (!oyuncu) {
-        eng::Log::diagnostic(object().path() + ": no police car at '" + path + "'; the camera keeps the scene's car");
-        return;
-    }
-    playerCar = oyuncu->get<pkg::CarController>();
+    if (oyuncu) playerCar = oyuncu->get<pkg::CarController>();
 }
 
 void OyunKamerasi::update() {

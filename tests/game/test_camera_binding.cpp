@@ -24,7 +24,8 @@ namespace {
 using eng::Vec3;
 
 // tests/fixtures/scenes/CameraBinding.json: "Cars/test/PoliceCar1" .. "PoliceCar9" in a row, the
-// first with its "LookAt" point, and the rig "Kamera", which the scene points at PoliceCar3.
+// first with its "LookAt" point, and the rig "Kamera", which the scene points at PoliceCar3 (both
+// the package's player car and `oyuncu`).
 struct Garage {
     eng::TypeRegistry types = testkit::registry(game::registerGameTypes);
     std::unique_ptr<eng::Engine> engine;
@@ -72,7 +73,7 @@ TEST(CameraBinding, TheSavedCarChoiceBindsTheRig) {
         EXPECT_EQ(rig.oyuncuLookAt, k.lookAt ? g.car(1)->find("LookAt") : nullptr);
         ASSERT_NE(rig.playerCar, nullptr);
         EXPECT_EQ(&rig.playerCar->object(), g.car(k.boundCar));
-        EXPECT_EQ(log.contains("names no police car"), !k.bound);
+        EXPECT_TRUE(log.lines().empty());  // every choice is an ordinary saved value
     }
 }
 

@@ -240,7 +240,8 @@ TEST(DrivingSignals, ReportsBrakingAndReversingAsTheyStartAndEnd) {
     const Case cases[] = {
         {"braking while rolling", {{40, true}, {30, true}, {20, true}, {10, false}}, "Bb"},
         {"no pedal", {{40, false}, {0, false}, {0, false}}, ""},
-        {"brake at a standstill, then backwards", {{0, true}, {-3, true}, {-6, true}, {-2, false}, {0, false}}, "BbRr"},
+        // The brake lights stay on for as long as the pedal is held, reversing or not.
+        {"brake at a standstill, then backwards", {{0, true}, {-3, true}, {-6, true}, {-2, false}, {0, false}}, "BRbr"},
         {"rolling backwards without the pedal", {{-5, false}, {-5, false}, {0.2f, false}}, "Rr"},
         {"barely moving backwards is standing", {{-0.3f, false}, {-0.4f, true}}, "B"},
     };
