@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio/Wav.h"
 #include "engine/app/Engine.h"
@@ -19,6 +21,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "game/Registry.h"
 #include "game/content/Models.h"
+#include "game/police/SucluCar.h"
 #include "game/traffic/HumanWaypoint.h"
 #include "game/traffic/Waypoints.h"
 
@@ -105,5 +108,31 @@ void BM_RouteFollowerStep(benchmark::State& state) {
     state.counters["followers"] = static_cast<double>(cars.size() + walkers.size());
 }
 BENCHMARK(BM_RouteFollowerStep)->Unit(benchmark::kNanosecond);
+
+// One city with the suspect car escaping round its ring road, never holding: BM_CityTrafficFrame/1
+// plus what the suspect costs, its sensor's contacts with the traffic included.
+void BM_CityWithSuspectFrame(benchmark::State& state) {
+    const Content content;
+    auto engine = cities(content, 1);
+    eng::SceneLoader loader(engine->services(), engine->contentDir());
+    std::vector<std::string> errors;
+    eng::Object* suspect = loader.instantiate(*engine->scene(), "SuspectCar", nullptr, errors);
+    const eng::Object* ring = engine->scene()->find("BotCars/Rotalar/Cevre");
+    if (!suspect || !ring) {
+        for (const auto& e : errors) std::cerr << e << "\n";
+        state.SkipWithError("no suspect car or ring road");
+        return;
+    }
+    auto& suclu = *suspect->get<game::SucluCar>();
+    suclu.waypoints = ring->children();
+    suclu.maxSpeed = 24;
+    suclu.hizArtis = 5;
+    suspect->setPosition(ring->children().front()->position());
+    engine->runPendingStarts();
+    for (int i = 0; i < 300; ++i) engine->frame(1.f / 60);  // up to its escape speed
+    for (auto _ : state) engine->frame(1.f / 60);
+    state.counters["suspectSpeed"] = suclu.speed;
+}
+BENCHMARK(BM_CityWithSuspectFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
