@@ -12,7 +12,6 @@ void registerPoliceTypes(eng::TypeRegistry& types) {
     types.add<TutuklanmaGenel>("TutuklanmaGenel");
     types.add<SucluCar>("SucluCar");
     types.add<SucluCar2>("SucluCar2");
-    types.add<BustedYazi>("BustedYazi");
     types.add<PoliceRadio>("PoliceRadio");
     types.add<EnableLights>("EnableLights");
     types.add<EnableSound>("EnableSound");

@@ -3,9 +3,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/ui/Widgets.h"
 #include "game/Tags.h"
-#include "game/flow/Keys.h"
 #include "game/traffic/RouteFollower.h"
 
 namespace game {
@@ -84,13 +82,5 @@ eng::Routine SucluCar::Busted() {
 }
 
 void SucluCar2::onCollisionEnter(const eng::Contact&) { eng::Log::diagnostic("a"); }
-
-void BustedYazi::bind(eng::Binder<BustedYazi>& b) { DEVRIYE_FIELD(b, ingilizce); DEVRIYE_FIELD(b, turkce); }
-
-void BustedYazi::onEnable() {
-    auto* label = object().get<eng::Label>();
-    if (!label) return;
-    label->text = keys::get(engine().prefs(), keys::kDilSec) == 1 ? turkce : ingilizce;
-}
 
 }  // namespace game

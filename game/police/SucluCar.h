@@ -2,7 +2,6 @@
 // The fleeing suspect: drives a closed route of its own without ever holding, speeds up to its
 // escape values once the police car comes close, and is caught after enough rams, with a short
 // busted scene at half speed.
-#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -58,17 +57,6 @@ class SucluCar2 : public eng::Component {
 public:
     static void bind(eng::Binder<SucluCar2>&) {}
     void onCollisionEnter(const eng::Contact& contact) override;
-};
-
-// The busted display's caption in the player's language.
-class BustedYazi : public eng::Component {
-public:
-    static void bind(eng::Binder<BustedYazi>& b);
-
-    std::string ingilizce = "BUSTED!";
-    std::string turkce = "YAKALANDIN!";
-
-    void onEnable() override;
 };
 
 }  // namespace game

@@ -1,5 +1,5 @@
 // The fleeing suspect: its drive, its escape when the police car comes close, the rams that catch
-// it and the busted scene that follows, and the busted display's language.
+// it and the busted scene that follows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +7,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/ui/Widgets.h"
-#include "game/flow/Keys.h"
 #include "game/police/SucluCar.h"
 #include "tests/game/traffic_world.h"
 
@@ -168,20 +166,6 @@ TEST(SucluCar2, TellsOfEveryCollision) {
     logger.onCollisionEnter(Contact{&other});
     logger.onCollisionEnter(Contact{&other});
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"a", "a"}));
-}
-
-TEST(BustedYazi, ShowsTheCaptionOfTheChosenLanguageEachTimeItIsShown) {
-    World w;
-    Object& display = w.object("Busted");
-    display.setActive(false);
-    auto& label = display.add<eng::Label>();
-    display.add<game::BustedYazi>();
-    for (auto [language, caption] : {std::pair{1, "YAKALANDIN!"}, {2, "BUSTED!"}, {0, "BUSTED!"}}) {
-        game::keys::set(w.engine.prefs(), game::keys::kDilSec, language);
-        display.setActive(true);
-        EXPECT_EQ(label.text, caption);
-        display.setActive(false);
-    }
 }
 
 }  // namespace
