@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "game/police/SucluCar.h"
 #include "tests/game/traffic_world.h"
@@ -156,6 +157,30 @@ TEST(SucluCar, APauseDuringTheBustedSceneHoldsItAndTheEndRestoresFullSpeed) {
     s.w.seconds(1.6);
     EXPECT_TRUE(s.normalView());
     EXPECT_FLOAT_EQ(s.w.engine.timeScale(), 1);
+}
+
+TEST(SucluCar, HearsThePoliceCarThroughThePhysicsInItsSensorAndWhenRammed) {
+    Suspect s;
+    s.suclu.maxSpeed = 0;  // waiting, so that the police car comes to it
+    s.suclu.arabaHP = 1;
+    s.car.add<eng::Rigidbody>().isKinematic = true;
+    s.car.add<eng::BoxCollider>().size = {1.8f, 1.2f, 4.6f};
+    auto& sensor = s.w.object("Sensor", {}, "Untagged", &s.car).add<eng::BoxCollider>();
+    sensor.isTrigger = true;
+    sensor.size = {10, 4, 30};
+    auto& police = s.police.add<eng::Rigidbody>();
+    police.useGravity = false;
+    s.police.add<eng::BoxCollider>().size = {1.8f, 1.2f, 4.6f};
+    s.police.setPosition({0, 0, -25});
+    s.w.frames(2);
+    EXPECT_FLOAT_EQ(s.suclu.maxSpeed, 0);
+    police.setVelocity({0, 0, 10});
+    s.w.seconds(1);
+    EXPECT_FLOAT_EQ(s.suclu.maxSpeed, 30);  // in the sensor
+    s.suclu.maxSpeed = 0;
+    s.suclu.maxKacOlsun = 0;
+    s.w.seconds(2);
+    EXPECT_TRUE(s.bustedScene());  // rammed from behind
 }
 
 TEST(SucluCar2, TellsOfEveryCollision) {
