@@ -5,14 +5,17 @@
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LanguageTypes.h"
 #include "game/police/PoliceTypes.h"
+#include "game/garage/GarageExtrasTypes.h"
 #include "game/traffic/TrafficTypes.h"
 #include "game/vehicle/VehicleTypes.h"
+#include "packages/richtext/RichTextLabel.h"
 #include "packages/vehicle/VehicleTypes.h"
 
 namespace game {
 
 void registerGameTypes(eng::TypeRegistry& types) {
     pkg::registerVehicleTypes(types);
+    richtext::registerRichTextTypes(types);
     game::registerFlowTypes(types);
     game::registerLanguageTypes(types);
     game::registerTrafficTypes(types);
@@ -20,6 +23,7 @@ void registerGameTypes(eng::TypeRegistry& types) {
     game::registerEndingTypes(types);
     game::registerAdsTypes(types);
     game::registerPoliceTypes(types);
+    game::registerGarageExtrasTypes(types);
 }
 
 }  // namespace game

@@ -76,13 +76,12 @@ void officerStanding(eng::MeshLibrary& library) {
 }
 
 // Sitting on the origin (the seat cushion), leaning back like the seat, hands on the wheel.
-void officerSeated(eng::MeshLibrary& library) {
+// Returns the centre of the head, where headgear goes.
+Vec3 seated(MeshBuilder& b, const Outfit& o) {
     const CarLayout& car = carLayout(CarKind::Police);
     const Vec3 wheel = car.steeringWheel - car.driverSeat;
     const Vec3 hips(0, 0.1f, -0.09f);
     const Vec3 up = eng::angleAxis(-12, eng::kRight) * eng::kUp;
-    const Outfit& o = kOfficer;
-    MeshBuilder b;
     for (float x : {-0.1f, 0.1f}) {
         b.setColor(o.trousers);
         b.beam({x, hips.y, hips.z}, {x, 0.12f, 0.4f}, {0.15f, 0.16f});
@@ -105,8 +104,81 @@ void officerSeated(eng::MeshLibrary& library) {
     }
     const Vec3 headCentre = hips + 0.62f * up;
     head(b, headCentre, o);
+    return headCentre;
+}
+
+void officerSeated(eng::MeshLibrary& library) {
+    MeshBuilder b;
+    const Vec3 headCentre = seated(b, kOfficer);
+    const Vec3 hips(0, 0.1f, -0.09f);
     uniform(b, headCentre, hips + Vec3(0, 0.04f, 0));
     addMesh(library, "officer_seated", b);
+}
+
+// The four drivers a player picks from in the garage. Each differs at a glance: colours,
+// headgear and hair.
+struct Driver {
+    Outfit outfit;
+    void (*dress)(MeshBuilder&, Vec3 headCentre, Vec3 chest);
+};
+
+void patrolDress(MeshBuilder& b, Vec3 headCentre, Vec3 chest) {
+    uniform(b, headCentre, chest - Vec3(0, 0.38f, 0));
+}
+
+// No cap; hair gathered into a bun at the back.
+void sergeantDress(MeshBuilder& b, Vec3 headCentre, Vec3 chest) {
+    b.setColor(rgb(70, 40, 25));
+    b.box(headCentre + Vec3(0, 0.04f, -0.1f), {0.2f, 0.2f, 0.06f}, 0.02f);
+    b.sphere(headCentre + Vec3(0, 0.05f, -0.16f), 0.06f, 8, 5);
+    b.setColor(rgb(200, 170, 60));
+    b.box(chest + Vec3(-0.1f, 0.02f, 0.11f), {0.07f, 0.05f, 0.01f});  // badge
+}
+
+// White peaked cap and a high-visibility vest.
+void trafficDress(MeshBuilder& b, Vec3 headCentre, Vec3 chest) {
+    b.setColor(rgb(245, 245, 245));
+    b.cylinder(headCentre + Vec3(0, 0.09f, -0.01f), {0, 0.06f, 0}, 0.128f, 10);
+    b.setColor(kBlack);
+    b.box(headCentre + Vec3(0, 0.09f, 0.12f), {0.2f, 0.015f, 0.09f});
+    b.setColor(rgb(215, 250, 40));
+    b.box(chest + Vec3(0, -0.08f, 0), {0.43f, 0.3f, 0.25f});
+    b.setColor(rgb(220, 220, 220));
+    b.box(chest + Vec3(0, -0.14f, 0), {0.44f, 0.04f, 0.26f});
+}
+
+// Plain-clothes detective: brimmed hat, grey beard, long coat.
+void detectiveDress(MeshBuilder& b, Vec3 headCentre, Vec3 chest) {
+    b.setColor(rgb(60, 45, 35));
+    b.cylinder(headCentre + Vec3(0, 0.1f, 0), {0, 0.012f, 0}, 0.2f, 12);
+    b.cylinder(headCentre + Vec3(0, 0.1f, 0), {0, 0.1f, 0}, 0.12f, 10);
+    b.setColor(rgb(150, 150, 150));
+    b.box(headCentre + Vec3(0, -0.08f, 0.09f), {0.19f, 0.1f, 0.06f}, 0.02f);
+    b.setColor(rgb(150, 120, 80));
+    b.box(chest + Vec3(0, -0.2f, 0), {0.46f, 0.55f, 0.26f}, 0.02f);
+}
+
+const Driver kDrivers[] = {
+    {kOfficer, patrolDress},
+    {{rgb(120, 170, 215), rgb(25, 32, 60), rgb(175, 125, 90), rgb(70, 40, 25), kBlack}, sergeantDress},
+    {{rgb(30, 40, 75), rgb(30, 30, 34), rgb(240, 205, 175), rgb(200, 160, 90), kBlack}, trafficDress},
+    {{rgb(235, 235, 225), rgb(70, 60, 50), rgb(215, 170, 135), rgb(150, 150, 150), rgb(80, 50, 30)}, detectiveDress},
+};
+
+void drivers(eng::MeshLibrary& library) {
+    const Vec3 up = eng::angleAxis(-12, eng::kRight) * eng::kUp;
+    int n = 0;
+    for (const Driver& d : kDrivers) {
+        ++n;
+        MeshBuilder standingFigure;
+        standing(standingFigure, d.outfit);
+        d.dress(standingFigure, {0, 1.62f, 0}, {0, 1.4f, 0});
+        addMesh(library, "driver_" + std::to_string(n), standingFigure);
+        MeshBuilder seatedFigure;
+        const Vec3 headCentre = seated(seatedFigure, d.outfit);
+        d.dress(seatedFigure, headCentre, Vec3(0, 0.1f, -0.09f) + 0.42f * up);
+        addMesh(library, "driver_seated_" + std::to_string(n), seatedFigure);
+    }
 }
 
 }  // namespace
@@ -120,6 +192,7 @@ void registerPeople(eng::MeshLibrary& library) {
     }
     officerStanding(library);
     officerSeated(library);
+    drivers(library);
 }
 
 }  // namespace game::models
