@@ -75,8 +75,8 @@ float spaceWidth(float em, bool bold) {
 float runWidth(const Run& run, float em) {
     std::size_t trailing = 0;
     while (trailing < run.text.size() && run.text[run.text.size() - 1 - trailing] == ' ') ++trailing;
-    const eng::TextLayout layout = eng::layoutText(run.text, em, run.bold);
-    return layout.size.x + float(trailing) * spaceWidth(em, run.bold);
+    const float width = eng::layoutText(run.text, em, run.bold).size.x;
+    return trailing == 0 ? width : width + float(trailing) * spaceWidth(em, run.bold);
 }
 
 void dropLastCharacter(std::vector<Run>& runs) {

@@ -71,10 +71,16 @@ void RichTextLabel::repaint() {
 }
 
 void RichTextLabel::paint(int width, int height) {
-    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4, 0);
+    // Clear, in the letters' colour, so filtering fades their edges out cleanly.
+    const eng::Color edge = shown_.runs.empty() ? color : shown_.runs.front().color;
+    const std::uint8_t clear[4] = {channel(edge.r), channel(edge.g), channel(edge.b), 0};
+    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) std::copy(clear, clear + 4, &rgba[i]);
     const int em = int(shown_.em);
     float pen = (float(width) - shown_.width) / 2;
     for (const Run& run : shown_.runs) {
+        const std::uint8_t ink[3] = {channel(run.color.r), channel(run.color.g), channel(run.color.b)};
+        const float opacity = std::clamp(run.color.a, 0.f, 1.f);
         const eng::TextLayout layout = eng::layoutText(run.text, float(em), run.bold);
         const float top = (float(height) - layout.lineHeight) / 2;
         const int baseline = int(std::lround(top + layout.ascent));
@@ -88,25 +94,15 @@ void RichTextLabel::paint(int width, int height) {
                         if (px < 0 || py < 0 || px >= width || py >= height) continue;
                         std::uint8_t* p = &rgba[(std::size_t(py) * std::size_t(width) + std::size_t(px)) * 4];
                         const std::uint8_t cover = glyph.coverage[std::size_t(y) * std::size_t(glyph.width) + std::size_t(x)];
-                        const std::uint8_t alpha = std::uint8_t(std::lround(cover * std::clamp(run.color.a, 0.f, 1.f)));
-                        if (alpha < p[3]) continue;
-                        p[0] = channel(run.color.r);
-                        p[1] = channel(run.color.g);
-                        p[2] = channel(run.color.b);
+                        const auto alpha = std::uint8_t(float(cover) * opacity + 0.5f);
+                        if (alpha <= p[3]) continue;
+                        std::copy(ink, ink + 3, p);
                         p[3] = alpha;
                     }
                 }
             }
         }
         pen += lineWidth({run}, float(em));
-    }
-    // Around the letters the picture keeps their colour, so filtering fades them out cleanly.
-    const eng::Color edge = shown_.runs.empty() ? color : shown_.runs.front().color;
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-        if (rgba[i + 3] != 0) continue;
-        rgba[i] = channel(edge.r);
-        rgba[i + 1] = channel(edge.g);
-        rgba[i + 2] = channel(edge.b);
     }
 
     // Named after the object's path, so the same label in the next visit of a scene reuses its
