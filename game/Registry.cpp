@@ -6,6 +6,7 @@
 #include "game/flow/LanguageTypes.h"
 #include "game/police/PoliceTypes.h"
 #include "game/garage/GarageExtrasTypes.h"
+#include "game/garage/GarageTypes.h"
 #include "game/traffic/TrafficTypes.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "packages/richtext/RichTextLabel.h"
@@ -18,6 +19,7 @@ void registerGameTypes(eng::TypeRegistry& types) {
     richtext::registerRichTextTypes(types);
     game::registerFlowTypes(types);
     game::registerLanguageTypes(types);
+    game::registerGarageTypes(types);
     game::registerTrafficTypes(types);
     game::registerVehicleTypes(types);
     game::registerEndingTypes(types);

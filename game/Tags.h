@@ -10,5 +10,7 @@ inline constexpr const char* kTutuklananCar = "TutuklananCar";  // the car the p
 inline constexpr const char* kHuman = "Human";    // a walker
 inline constexpr const char* kTrafikDur = "TrafikDur";  // a traffic light's stop zone
 inline constexpr const char* kBina = "Bina";      // a building
+inline constexpr const char* kWheelFL = "WheelFL";  // the wheel the front camber slider turns
+inline constexpr const char* kWheelBR = "WheelBR";  // the wheel the rear camber slider turns
 
 }  // namespace game::tags

@@ -4,6 +4,7 @@
 #include "game/ads/AdsScenarioSteps.h"
 #include "game/ads/HouseAds.h"
 #include "game/content/Models.h"
+#include "game/garage/ShopPictures.h"
 #include "game/traffic/TrafficScenarioSteps.h"
 #include "packages/vehicle/VehicleTypes.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     setup.prepare = [](eng::Engine& engine) {
         game::registerModels(engine.meshes());
         game::prepareAds(engine);
+        game::registerShopPictures(engine.textures());
     };
     return eng::runApplication(argc, argv, setup);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The application: what outlives a scene (time, volume, display requests, shared assets, saved
 // state) and the frame loop that drives the active scene.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,12 @@ public:
     // Where links go; the default starts the desktop's opener without a shell.
     void setLinkOpener(std::function<void(const std::string&)> opener) { linkOpener_ = std::move(opener); }
 
+    // Draws a frame of its own, off the screen, into RGBA pixels (top row first): pictures made
+    // from models. Empty without a renderer (headless), and then nothing is drawn.
+    using PictureRenderer = std::function<std::vector<std::uint8_t>(const RenderFrame&, int width, int height)>;
+    void setPictureRenderer(PictureRenderer renderer) { pictureRenderer_ = std::move(renderer); }
+    const PictureRenderer& pictureRenderer() const { return pictureRenderer_; }
+
     // Sounds by name, shared by all scenes.
     SoundLibrary& sounds() { return sounds_; }
     const SoundClip* sound(const std::string& name) const { return sounds_.find(name); }
@@ -118,6 +125,7 @@ private:
     bool quitRequested_ = false;
     std::vector<std::string> openedLinks_;
     std::function<void(const std::string&)> linkOpener_;
+    PictureRenderer pictureRenderer_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PendingLoad> pending_;
     std::vector<std::string> loadErrors_;

@@ -32,7 +32,7 @@ std::string familyHint(const std::vector<TypeInfo::Family>& families, const std:
             continue;
         const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
         if (number.find_first_not_of("0123456789") == std::string::npos)
-            return "; " + numberedName(f.pattern, 1) + " .. " + numberedName(f.pattern, f.count) + " exist";
+            return "; " + numberedName(f.pattern, f.first) + " .. " + numberedName(f.pattern, f.first + f.count - 1) + " exist";
     }
     return "";
 }

@@ -65,6 +65,7 @@ struct TypeInfo {
     struct Family {
         std::string pattern;
         int count;
+        int first = 1;
     };
     std::vector<Family> fieldFamilies, handlerFamilies;
 
@@ -95,21 +96,22 @@ public:
         return *this;
     }
 
-    // One field per item of the array; index 0 is number 1.
+    // One field per item of the array; index 0 is number `first` (families that go on from a
+    // field of their own, such as wheels, wheels2, wheels3, start at 2).
     template <class M, std::size_t N>
-    Binder& fields(const std::string& pattern, std::array<M, N> T::*member) {
+    Binder& fields(const std::string& pattern, std::array<M, N> T::*member, int first = 1) {
         static_assert(N > 0, "a numbered family needs items");
         lastFields_ = info_.fields.size();
         for (std::size_t i = 0; i < N; ++i)
             addField(FieldInfo{
-                numberedName(pattern, static_cast<int>(i + 1)),
+                numberedName(pattern, static_cast<int>(i) + first),
                 [member, i](Component& c, const nlohmann::json& j, FieldReader& r) {
                     FieldTraits<M>::read((static_cast<T&>(c).*member)[i], j, r);
                 },
                 [member, i](const Component& c) {
                     return FieldTraits<M>::write((static_cast<const T&>(c).*member)[i]);
                 }});
-        info_.fieldFamilies.push_back({pattern, static_cast<int>(N)});
+        info_.fieldFamilies.push_back({pattern, static_cast<int>(N), first});
         return *this;
     }
 
@@ -126,13 +128,13 @@ public:
         return *this;
     }
 
-    // `count` handlers calling one method with their number, 1 .. count.
-    Binder& handlers(const std::string& pattern, int count, void (T::*method)(int)) {
+    // `count` handlers calling one method with their number, first .. first + count - 1.
+    Binder& handlers(const std::string& pattern, int count, void (T::*method)(int), int first = 1) {
         if (count < 1) throw std::logic_error(info_.name + ": handler family '" + pattern + "' needs a count");
         lastFields_ = kNone;
-        for (int n = 1; n <= count; ++n)
+        for (int n = first; n < first + count; ++n)
             addHandler(HandlerInfo{numberedName(pattern, n), [method, n](Component& c) { (static_cast<T&>(c).*method)(n); }});
-        info_.handlerFamilies.push_back({pattern, count});
+        info_.handlerFamilies.push_back({pattern, count, first});
         return *this;
     }
 

@@ -86,6 +86,14 @@ public:
             return nullptr;
         }
         if (auto device = OpenAlDevice::create(Log::diagnostic)) engine.audio().setDevice(std::move(device), engine.volume());
+        // Drawn into the back buffer, which the next frame clears before it is shown.
+        GlRenderer* renderer = p->renderer_.get();
+        const FramebufferSize fb = p->window_->framebufferSize();
+        engine.setPictureRenderer([renderer, &engine, fb](const RenderFrame& frame, int w, int h) {
+            if (w <= 0 || h <= 0 || w > fb.width || h > fb.height) return std::vector<std::uint8_t>{};
+            renderer->draw(frame, engine.meshes(), w, h);
+            return readFramePixels(w, h);
+        });
         return p;
     }
 

@@ -19,6 +19,10 @@ public:
     Material* material = nullptr;  // shared; null draws in the mesh's own colours
     Color color;                   // multiplies the material colour, for one object's own tint
     MeshId meshId() const;
+    void setMesh(MeshName name) {
+        mesh = std::move(name);
+        cached_ = kNoMesh;
+    }
 
 private:
     mutable MeshId cached_ = kNoMesh;

@@ -9,6 +9,7 @@ namespace game {
 void registerModels(eng::MeshLibrary& library) {
     models::registerVehicles(library);
     models::registerWheelsAndSpoilers(library);
+    models::registerStickers(library);
     models::registerCity(library);
     models::registerPeople(library);
     models::registerGarage(library);

@@ -49,6 +49,7 @@ const LightBarLayout& policeLightBar();
 
 inline constexpr int kWheelVariants = 14;   // wheel_0 .. wheel_13
 inline constexpr int kSpoilerVariants = 13;  // spoiler_1 .. spoiler_13
+inline constexpr int kStickerVariants = 13;  // sticker_1 .. sticker_13, in the car's frame
 
 // Road pieces are square tiles laid on a grid; straight pieces run along Z.
 struct RoadLayout {

@@ -46,6 +46,7 @@ inline void pane(eng::MeshBuilder& b, eng::Vec3 p, eng::Vec3 q, eng::Vec3 r, eng
 
 void registerVehicles(eng::MeshLibrary& library);
 void registerWheelsAndSpoilers(eng::MeshLibrary& library);
+void registerStickers(eng::MeshLibrary& library);
 void registerCity(eng::MeshLibrary& library);
 void registerPeople(eng::MeshLibrary& library);
 void registerGarage(eng::MeshLibrary& library);

@@ -14,6 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "game/ads/HouseAds.h"
 #include "game/content/Models.h"
+#include "game/garage/ShopPictures.h"
 #include "tests/engine/EngineTestKit.h"
 
 namespace testkit {
@@ -31,6 +32,7 @@ inline void loadGameContent(eng::Engine& engine) {
     }();
     engine.meshes() = models;
     game::prepareAds(engine);
+    game::registerShopPictures(engine.textures());
 
     const TempDir sounds;
     eng::SoundClip silence;

@@ -1,0 +1,68 @@
+#include "game/garage/Spoilers.h"
+
+#include "engine/app/Engine.h"
+#include "game/flow/Scenes.h"
+
+namespace game {
+
+const ShopRules Spoilers::kRules{
+    13, keys::kSpoilerN.data(), keys::kSpoiler,
+    {3000, 3000, 3000, 5000, 5000, 5000, 10000, 10000, 10000, 10000, 15000, 15000, 15000}};
+
+void Spoilers::bind(eng::Binder<Spoilers>& b) {
+    DEVRIYE_FIELD(b, click);
+    b.fields("spoiler", &Spoilers::spoiler);
+    DEVRIYE_FIELD(b, SpoilerMenu);
+    DEVRIYE_FIELD(b, DoYouWantSpoiler);
+    b.fields("SpoilerLocked", &Spoilers::SpoilerLocked);
+    DEVRIYE_FIELD(b, bu2);
+    DEVRIYE_FIELD(b, coinScore);
+    DEVRIYE_FIELD(b, coinText);
+    DEVRIYE_FIELD(b, CashSound);
+    DEVRIYE_FIELD(b, Tick);
+    DEVRIYE_FIELD(b, notEnough);
+    DEVRIYE_FIELD(b, notSound);
+    b.handlers("Spoiler", 13, &Spoilers::pickSpoiler);
+    DEVRIYE_HANDLER(b, SpoilerNO);
+    DEVRIYE_HANDLER(b, SpoilerBuyYES);
+    DEVRIYE_HANDLER(b, SpoilerBuyNO);
+    DEVRIYE_HANDLER(b, DisableAll);
+}
+
+void Spoilers::onStart() {
+    eng::PrefStore& prefs = engine().prefs();
+    // The spoilers start hidden in the scene, so the saved one is only shown.
+    const int chosen = keys::get(prefs, keys::kSpoiler);
+    if (shop_.isItem(chosen)) setShown(spoiler[chosen - 1], true);
+    if (engine().sceneName() == kMenuScene) shop_.hideOwnedLocks(prefs);
+}
+
+void Spoilers::pickSpoiler(int k) {
+    playSound(click);
+    DisableAll();
+    setShown(spoiler[k - 1], true);
+    shop_.pick(engine().prefs(), k);
+}
+
+void Spoilers::SpoilerNO() {
+    playSound(click);
+    keys::set(engine().prefs(), keys::kSpoiler, 0);
+    DisableAll();
+}
+
+void Spoilers::SpoilerBuyYES() {
+    // Short of coins, the preview stays on the car until the next set-up.
+    shop_.confirm(engine().prefs(), [] {});
+}
+
+void Spoilers::SpoilerBuyNO() {
+    playSound(Tick);
+    shop_.decline(engine().prefs());
+    DisableAll();
+}
+
+void Spoilers::DisableAll() {
+    for (eng::Object* s : spoiler) setShown(s, false);
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+// The sticker category of the shop: 13 decals on the car's body. Its item fields carry the names
+// the scene gives them (wheelsDef, wheels, wheels2 ... wheels12 for items 1 ... 13).
+#include <array>
+
+#include "engine/core/TypeRegistry.h"
+#include "game/garage/ShopCategory.h"
+
+namespace game {
+
+class Stickers : public eng::Component {
+public:
+    static void bind(eng::Binder<Stickers>& b);
+    static const ShopRules kRules;
+
+    eng::SoundSource* click = nullptr;
+    eng::Object* wheelsDef = nullptr;
+    eng::Object* wheels = nullptr;
+    std::array<eng::Object*, 11> wheelsMore{};  // wheels2 ... wheels12
+    eng::Object* WheelMenu = nullptr;
+    eng::Object* DoYouWantWheel = nullptr;
+    std::array<eng::Object*, 13> WheelLocked{};
+    int bu2 = 0;
+    int coinScore = 0;
+    eng::Label* coinText = nullptr;
+    eng::SoundSource* CashSound = nullptr;
+    eng::SoundSource* Tick = nullptr;
+    eng::Object* notEnough = nullptr;
+    eng::SoundSource* notSound = nullptr;
+
+    void onStart() override;
+    void pickSticker(int k);
+    void StickerNO();
+    void WheelBuyYES();
+    void WheelBuyNO();
+    void DisableAll();
+
+private:
+    eng::Object* item(int k) const;
+    ShopCategory shop_{kRules, {{&WheelMenu, nullptr}, &DoYouWantWheel, WheelLocked.data(), &bu2},
+                       {&coinScore, &coinText, &notEnough, &notSound, &CashSound}};
+};
+
+}  // namespace game
