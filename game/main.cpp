@@ -4,6 +4,7 @@
 #include "game/ads/AdsScenarioSteps.h"
 #include "game/ads/HouseAds.h"
 #include "game/content/Models.h"
+#include "game/garage/GarageScenarioSteps.h"
 #include "game/garage/ShopPictures.h"
 #include "game/traffic/TrafficScenarioSteps.h"
 #include "packages/vehicle/VehicleTypes.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         pkg::addVehicleScenarioSteps(runner, engine);
         game::addTrafficScenarioSteps(runner, engine);
         game::addAdsScenarioSteps(runner, engine);
+        game::addGarageScenarioSteps(runner, engine);
     };
     setup.prepare = [](eng::Engine& engine) {
         game::registerModels(engine.meshes());
