@@ -12,6 +12,7 @@
 #include "engine/save/MemoryPrefStore.h"
 #include "engine/scenario/ScenarioRunner.h"
 #include "game/Registry.h"
+#include "game/garage/ShopPictures.h"
 #include "game/garage/TorvikColor.h"
 #include "tests/game/game_content.h"
 
@@ -266,6 +267,27 @@ TEST_F(GarageShop, AViewSendsTheCameraTowardsItsSpotFacingTheLookPoint) {
     EXPECT_GT(glm::dot(camera.forward(), look), 0.999f);
     EXPECT_FALSE(object("GarageRoom").get<eng::Animation>()->enabled());
     play("press " + kShop + "Wheels/OkButton\nexpect field TorvikColor.genelOk false");
+}
+
+}  // namespace
+
+namespace {
+
+// With a renderer, the item pictures are drawn the first time the garage is set up and kept
+// for every later visit.
+TEST_F(GarageShop, ItemPicturesAreDrawnOnceForTheWholeRun) {
+    int drawn = 0;
+    engine_.setPictureRenderer([&drawn](const eng::RenderFrame& frame, int w, int h) {
+        ++drawn;
+        EXPECT_FALSE(frame.draws.empty());
+        return std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, 200);
+    });
+    play("set int ilkDefaCoin 1\nload Garage");
+    const int once = drawn;
+    EXPECT_EQ(13 + 13 + 14, once);
+    EXPECT_EQ(game::kShopPictureSize, engine_.textures().find(game::spoilerPicture(1))->width);
+    play("load OyunYedek\nload Garage\nload Garage");
+    EXPECT_EQ(once, drawn);
 }
 
 }  // namespace
