@@ -358,6 +358,29 @@ void ScenarioRunner::addBuiltInSteps() {
         need(args, 3, "drag");
         engine_.ui().drag(touchable(args[0]), Vec2(number(args[1]), number(args[2])));
     });
+    // A finger that stays down, as a thumb on an on-screen stick: put down on the widget's centre,
+    // moved by DX DY reference pixels, through the same routing as a real touch.
+    addStep("finger", [this](const Args& args) {
+        need(args, 4, "finger");
+        const int id = static_cast<int>(integer(args[0], 0, 9, "a finger number"));
+        const Widget* w = touchable(args[1]).get<Widget>();
+        if (!w) throw StepError("'" + args[1] + "' has no Widget");
+        if (fingers_.count(id)) throw StepError("finger " + args[0] + " is already down");
+        const Rect r = w->rect();
+        const Vec2 at = r.min + r.size * 0.5f;
+        const Vec2 to = at + Vec2(number(args[2]), number(args[3]));
+        engine_.ui().pointer(*engine_.scene(), id, UiSystem::Phase::Down, at);
+        engine_.ui().pointer(*engine_.scene(), id, UiSystem::Phase::Move, to);
+        fingers_[id] = to;
+    });
+    addStep("lift", [this](const Args& args) {
+        need(args, 1, "lift");
+        const int id = static_cast<int>(integer(args[0], 0, 9, "a finger number"));
+        const auto it = fingers_.find(id);
+        if (it == fingers_.end()) throw StepError("finger " + args[0] + " is not down");
+        if (Scene* scene = engine_.scene()) engine_.ui().pointer(*scene, id, UiSystem::Phase::Up, it->second);
+        fingers_.erase(it);
+    });
     addStep("slider", [this](const Args& args) {
         need(args, 2, "slider");
         Slider* s = touchable(args[0]).get<Slider>();

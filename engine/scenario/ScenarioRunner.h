@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 namespace eng {
 
 class Engine;
@@ -84,6 +86,7 @@ private:
     std::function<bool(const std::string&)> screenshot_;
     std::function<void()> frameHook_;
     std::map<std::string, Step> steps_, expectations_;
+    std::map<int, Vec2> fingers_;  // down with `finger`, where they are
 };
 
 }  // namespace eng
