@@ -4,6 +4,7 @@
 #include "game/endings/EndingTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LanguageTypes.h"
+#include "game/onfoot/OnFootTypes.h"
 #include "game/police/PoliceTypes.h"
 #include "game/garage/GarageExtrasTypes.h"
 #include "game/garage/GarageTypes.h"
@@ -26,6 +27,7 @@ void registerGameTypes(eng::TypeRegistry& types) {
     game::registerAdsTypes(types);
     game::registerPoliceTypes(types);
     game::registerGarageExtrasTypes(types);
+    game::registerOnFootTypes(types);
 }
 
 }  // namespace game

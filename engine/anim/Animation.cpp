@@ -59,33 +59,43 @@ void Animation::update() {
     apply(time_);
 }
 
-void Animation::apply(float t) {
+namespace {
+
+bool isRoot(const AnimationTrack& track) { return track.path.empty() && track.property == AnimationTrack::Property::Position; }
+
+void applyTrack(Object& owner, const AnimationTrack& track, float t) {
     using P = AnimationTrack::Property;
-    for (const AnimationTrack& track : current_->tracks) {
-        Object* target = track.path.empty() ? &object() : object().find(track.path);
-        if (!target) continue;
-        const Vec4 v = track.sample(t);
-        switch (track.property) {
-            case P::Position: target->setLocalPosition(Vec3(v)); break;
-            case P::Rotation: target->setLocalEulerAngles(Vec3(v)); break;
-            case P::Scale: target->setLocalScale(Vec3(v)); break;
-            case P::Active: target->setActive(v.x != 0); break;
-            case P::WidgetPosition:
-                if (Widget* w = target->get<Widget>()) w->position = Vec2(v);
-                break;
-            case P::Color:
-                if (Image* img = target->get<Image>()) img->color = {v.x, v.y, v.z, v.w};
-                if (Label* l = target->get<Label>()) l->color = {v.x, v.y, v.z, v.w};
-                break;
-        }
+    Object* target = track.path.empty() ? &owner : owner.find(track.path);
+    if (!target) return;
+    const Vec4 v = track.sample(t);
+    switch (track.property) {
+        case P::Position: target->setLocalPosition(Vec3(v)); break;
+        case P::Rotation: target->setLocalEulerAngles(Vec3(v)); break;
+        case P::Scale: target->setLocalScale(Vec3(v)); break;
+        case P::Active: target->setActive(v.x != 0); break;
+        case P::WidgetPosition:
+            if (Widget* w = target->get<Widget>()) w->position = Vec2(v);
+            break;
+        case P::Color:
+            if (Image* img = target->get<Image>()) img->color = {v.x, v.y, v.z, v.w};
+            if (Label* l = target->get<Label>()) l->color = {v.x, v.y, v.z, v.w};
+            break;
     }
+}
+
+}  // namespace
+
+void Animation::apply(float t) {
+    for (const AnimationTrack& track : current_->tracks) applyTrack(object(), track, t);
 }
 
 void Animator::bind(Binder<Animator>& b) {
     b.field("avatar", &Animator::avatar)
         .field("applyRootMotion", &Animator::applyRootMotion)
         .field("states", &Animator::states)
-        .field("defaultState", &Animator::defaultState);
+        .field("defaultState", &Animator::defaultState)
+        .field("clips", &Animator::clips)
+        .field("speed", &Animator::speed);
 }
 
 void Animator::onStart() {
@@ -104,12 +114,54 @@ bool Animator::play(const std::string& next) {
     }
     const std::string previous = state_;
     state_ = next;
+    clip_ = nullptr;
+    for (const AnimationClip* c : clips)
+        if (c && c->name == next) clip_ = c;
+    time_ = 0;
+    if (clip_) {
+        rootAt_ = rootAtStart();
+        sample(0);
+    }
     for (const auto& c : object().components())
         if (auto* sb = dynamic_cast<StateBehaviour*>(c.get()); sb && c->isActiveAndEnabled()) {
             if (!previous.empty()) sb->onStateExit(previous);
             sb->onStateEnter(next);
         }
     return true;
+}
+
+void Animator::update() {
+    if (!clip_) return;
+    float t = time_ + subsystem<Time>().deltaTime() * speed;
+    if (t >= clip_->length) {
+        if (!clip_->loop || clip_->length <= 0) {
+            t = clip_->length;
+        } else {
+            sample(clip_->length);  // the root moves to the loop's end before it starts over
+            rootAt_ = rootAtStart();
+            t = std::fmod(t, clip_->length);
+        }
+    }
+    time_ = t;
+    sample(t);
+}
+
+Vec3 Animator::rootAtStart() const {
+    for (const AnimationTrack& track : clip_->tracks)
+        if (isRoot(track)) return Vec3(track.sample(0));
+    return Vec3(0);
+}
+
+void Animator::sample(float t) {
+    for (const AnimationTrack& track : clip_->tracks) {
+        if (!isRoot(track)) {
+            applyTrack(object(), track, t);
+            continue;
+        }
+        const Vec3 at = Vec3(track.sample(t));
+        if (applyRootMotion) object().translate(at - rootAt_, Space::Self);
+        rootAt_ = at;
+    }
 }
 
 }  // namespace eng

@@ -40,6 +40,10 @@ public:
     virtual void onStateExit(const std::string& state) = 0;
 };
 
+// Plays the clip named like its current state, looping or holding its end as the clip says, at
+// `speed` times its own pace. A clip's track of its own object's position is its root motion:
+// while `applyRootMotion` is on, each frame's change of it moves the object along its own axes;
+// while it is off, the object stays where its other components put it.
 class Animator : public Component {
 public:
     static void bind(Binder<Animator>& b);
@@ -47,6 +51,8 @@ public:
     bool applyRootMotion = false;
     std::vector<std::string> states;
     std::string defaultState;
+    std::vector<AnimationClip*> clips;
+    float speed = 1;
 
     const std::string& state() const { return state_; }
     bool play(const std::string& state);
@@ -55,9 +61,15 @@ public:
     void setBool(const std::string& name, bool v) { params_[name] = v ? 1.f : 0.f; }
     bool getBool(const std::string& name) const { return getFloat(name) != 0; }
     void onStart() override;
+    void update() override;
 
 private:
+    void sample(float t);
+    Vec3 rootAtStart() const;
     std::string state_;
+    const AnimationClip* clip_ = nullptr;
+    float time_ = 0;
+    Vec3 rootAt_{0};  // the root track's value last applied
     std::map<std::string, float> params_;
 };
 

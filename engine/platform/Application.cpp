@@ -180,6 +180,10 @@ private:
         input.setAxis("gamepad_steer", pad.connected ? pad.leftStickX : 0.f);
         input.setAxis("gamepad_throttle", pad.connected ? pad.rightTrigger : 0.f);
         input.setAxis("gamepad_brake", pad.connected ? pad.leftTrigger : 0.f);
+        // Walking and looking round on foot; the left stick's up is forward.
+        input.setAxis("gamepad_left_x", pad.connected ? pad.leftStickX : 0.f);
+        input.setAxis("gamepad_left_y", pad.connected ? -pad.leftStickY : 0.f);
+        input.setAxis("gamepad_right_x", pad.connected ? pad.rightStickX : 0.f);
         for (const auto& b : pad.buttonsHeld) input.press("pad_" + b);
         for (const auto& b : padHeld_)
             if (std::find(pad.buttonsHeld.begin(), pad.buttonsHeld.end(), b) == pad.buttonsHeld.end()) input.release("pad_" + b);

@@ -19,6 +19,7 @@ struct PointerInput {
 struct GamepadInput {
     bool connected = false;
     float leftStickX = 0;                     // -1 full left .. 1 full right, no dead zone applied
+    float leftStickY = 0, rightStickX = 0;    // -1 full up or left .. 1 full down or right
     float leftTrigger = 0, rightTrigger = 0;  // 0 released .. 1 fully pulled
     // "a", "b", "x", "y", "left_bumper", "right_bumper", "back", "start", "guide", "left_thumb",
     // "right_thumb", "dpad_up", "dpad_right", "dpad_down", "dpad_left"

@@ -219,6 +219,8 @@ void Window::readGamepad(GamepadInput& out) {
     std::vector<std::string> held;
     if (out.connected) {
         out.leftStickX = state.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+        out.leftStickY = state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
+        out.rightStickX = state.axes[GLFW_GAMEPAD_AXIS_RIGHT_X];
         // Triggers rest at -1.
         out.leftTrigger = (state.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] + 1) * 0.5f;
         out.rightTrigger = (state.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] + 1) * 0.5f;

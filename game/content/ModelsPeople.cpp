@@ -22,6 +22,52 @@ void head(MeshBuilder& b, Vec3 centre, const Outfit& o) {
     b.box(centre + Vec3(0, 0.1f, -0.015f), {0.21f, 0.06f, 0.22f}, 0.02f);
     b.setColor(kBlack);
     for (float x : {-0.045f, 0.045f}) b.box(centre + Vec3(x, 0.02f, 0.11f), {0.03f, 0.025f, 0.005f});
+    b.setColor(o.hair);
+    for (float x : {-0.045f, 0.045f}) b.box(centre + Vec3(x, 0.05f, 0.11f), {0.045f, 0.012f, 0.006f});  // brows
+    b.setColor({o.skin.r * 0.85f, o.skin.g * 0.8f, o.skin.b * 0.8f, 1});
+    b.box(centre + Vec3(0, -0.01f, 0.115f), {0.03f, 0.05f, 0.02f});  // nose
+    b.setColor(rgb(150, 70, 65));
+    b.box(centre + Vec3(0, -0.06f, 0.11f), {0.07f, 0.015f, 0.006f});  // mouth
+}
+
+// The walking figure in parts, each with its joint at the origin, so that an animation swings
+// the legs at the hips and the arms at the shoulders. Put together at those joints they stand
+// as `standing` does.
+constexpr float kHipHeight = 0.92f;
+constexpr float kShoulderHeight = 1.44f;
+constexpr float kShoulderX = 0.27f;
+
+void walkerBody(MeshBuilder& b, const Outfit& o) {
+    b.setColor(o.trousers);
+    b.box({0, 0.96f, 0}, {0.36f, 0.16f, 0.2f}, 0.03f);
+    b.setColor(o.shirt);
+    b.taperedBox({0, 1.02f, 0}, {0.36f, 0.2f}, {0.44f, 0.23f}, 0.44f);
+    head(b, {0, 1.62f, 0}, o);
+}
+
+void walkerLeg(MeshBuilder& b, const Outfit& o) {
+    b.setColor(o.shoes);
+    b.box({0, 0.04f - kHipHeight, 0.03f}, {0.11f, 0.08f, 0.26f}, 0.02f);
+    b.setColor(o.trousers);
+    b.taperedBox({0, 0.08f - kHipHeight, 0}, {0.12f, 0.14f}, {0.15f, 0.17f}, 0.84f);
+}
+
+void walkerArm(MeshBuilder& b, const Outfit& o) {
+    const float drop = 1.08f - kShoulderHeight;
+    b.setColor(o.shirt);
+    b.beam({0, 0, 0}, {0.016f, drop, 0.01f}, {0.1f, 0.11f});
+    b.setColor(o.skin);
+    b.beam({0.016f, drop + 0.02f, 0.01f}, {0.022f, 0.8f - kShoulderHeight, 0.03f}, {0.08f, 0.09f});
+}
+
+void addWalker(eng::MeshLibrary& library, const std::string& name, const Outfit& o) {
+    MeshBuilder body, leg, arm;
+    walkerBody(body, o);
+    walkerLeg(leg, o);
+    walkerArm(arm, o);
+    addMesh(library, name + "_body", body);
+    addMesh(library, name + "_leg", leg);
+    addMesh(library, name + "_arm", arm);
 }
 
 // Standing in a relaxed pose, 1.75 m to the top of the hair.
@@ -73,6 +119,14 @@ void officerStanding(eng::MeshLibrary& library) {
     standing(b, kOfficer);
     uniform(b, {0, 1.62f, 0}, {0, 1.02f, 0});
     addMesh(library, "officer", b);
+    MeshBuilder body, leg, arm;
+    walkerBody(body, kOfficer);
+    uniform(body, {0, 1.62f, 0}, {0, 1.02f, 0});
+    walkerLeg(leg, kOfficer);
+    walkerArm(arm, kOfficer);
+    addMesh(library, "officer_body", body);
+    addMesh(library, "officer_leg", leg);
+    addMesh(library, "officer_arm", arm);
 }
 
 // Sitting on the origin (the seat cushion), leaning back like the seat, hands on the wheel.
@@ -188,7 +242,9 @@ void registerPeople(eng::MeshLibrary& library) {
     for (const Outfit& o : kPedestrians) {
         MeshBuilder b;
         standing(b, o);
-        addMesh(library, "pedestrian_" + std::to_string(++n), b);
+        const std::string name = "pedestrian_" + std::to_string(++n);
+        addMesh(library, name, b);
+        addWalker(library, name, o);
     }
     officerStanding(library);
     officerSeated(library);

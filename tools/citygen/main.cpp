@@ -220,14 +220,35 @@ ordered_json lightPolePrefab() {
             {"children", lamps}};
 }
 
+ordered_json meshPart(const std::string& mesh) { return {{{"type", "MeshRenderer"}, {"mesh", mesh}}}; }
+
+// A walker in parts that the walk cycle swings: legs at the hips, arms at the shoulders.
 ordered_json walkerPrefab() {
+    const std::string outfit = "pedestrian_1";
+    ordered_json arms = ordered_json::array();
+    for (const auto& [name, x] : {std::pair{"ArmL", -0.27}, std::pair{"ArmR", 0.27}})
+        arms.push_back({{"name", name}, {"position", {x, 1.44, 0}}, {"components", meshPart(outfit + "_arm")}});
+    ordered_json children = ordered_json::array({{{"name", "Body"}, {"components", meshPart(outfit + "_body")}, {"children", arms}}});
+    for (const auto& [name, x] : {std::pair{"LegL", -0.1}, std::pair{"LegR", 0.1}})
+        children.push_back({{"name", name}, {"position", {x, 0.92, 0}}, {"components", meshPart(outfit + "_leg")}});
     return {{"name", "Yaya"},
             {"tag", game::tags::kHuman},
             {"components",
              {{{"type", "HumanWaypoint"}},
               {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
               {{"type", "CapsuleCollider"}, {"center", {0, 0.9, 0}}, {"radius", 0.3}, {"height", 1.8}},
-              {{"type", "MeshRenderer"}, {"mesh", "pedestrian_1"}}}}};
+              {{"type", "Animator"}, {"states", {"Idle", "Walk"}}, {"clips", {"Idle", "Walk"}}, {"defaultState", "Idle"}},
+              {{"type", "WalkAnimation"}}}},
+            {"children", children}};
+}
+
+// The clothes of one walker: each part's mesh of that outfit.
+ordered_json outfitOverride(const std::string& outfit) {
+    return {{"Body", {{"components", meshPart(outfit + "_body")}}},
+            {"Body/ArmL", {{"components", meshPart(outfit + "_arm")}}},
+            {"Body/ArmR", {{"components", meshPart(outfit + "_arm")}}},
+            {"LegL", {{"components", meshPart(outfit + "_leg")}}},
+            {"LegR", {{"components", meshPart(outfit + "_leg")}}}};
 }
 
 // ---- The city ----
@@ -401,9 +422,8 @@ ordered_json walkers(const std::vector<citygen::Route>& routes, const std::vecto
                         {"name", w.name},
                         {"position", vec(w.position)},
                         {"rotation", yawRotation(w.yaw)},
-                        {"components",
-                         {{{"type", "HumanWaypoint"}, {"maxSpeed", number(w.maxSpeed)}, {"waypoints", points}},
-                          {{"type", "MeshRenderer"}, {"mesh", w.mesh}}}}});
+                        {"components", {{{"type", "HumanWaypoint"}, {"maxSpeed", number(w.maxSpeed)}, {"waypoints", points}}}},
+                        {"override", outfitOverride(w.mesh)}});
     }
     ordered_json paths = ordered_json::array();
     for (const auto& r : routes) {
