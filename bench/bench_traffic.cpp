@@ -21,6 +21,9 @@
 #include "engine/scene/SceneLoader.h"
 #include "game/Registry.h"
 #include "game/content/Models.h"
+#include "engine/core/Object.h"
+#include "engine/render/RenderComponents.h"
+#include "game/onfoot/OnFootControls.h"
 #include "game/police/SucluCar.h"
 #include "game/traffic/HumanWaypoint.h"
 #include "game/traffic/Waypoints.h"
@@ -92,6 +95,35 @@ void BM_CityTrafficFrame(benchmark::State& state) {
     state.counters["pairs"] = engine->physics().bullet().getPairCache()->getNumOverlappingPairs();
 }
 BENCHMARK(BM_CityTrafficFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// One city with the officer on foot walking circles on the street beside the police car's place,
+// the camera flying round him: his controls, the character controller's step in the physics
+// world and his walk cycle, on top of the city's frame.
+void BM_CityOfficerFrame(benchmark::State& state) {
+    const Content content;
+    auto engine = cities(content, 1);
+    eng::Scene& scene = *engine->scene();
+    scene.createObject("Main Camera").add<eng::Camera>();
+    eng::SceneLoader loader(engine->services(), engine->contentDir());
+    std::vector<std::string> errors;
+    eng::Object* officer = loader.instantiate(scene, "Officer", nullptr, errors);
+    for (const auto& e : errors) std::cerr << e << "\n";
+    if (!officer) {
+        state.SkipWithError("no officer");
+        return;
+    }
+    officer->setPosition({39.95f, 0.2f, 0.4f});
+    engine->runPendingStarts();
+    auto* input = officer->get<game::ThirdPersonInput>();
+    engine->input().press("w");
+    for (int i = 0; i < 60; ++i) engine->frame(1.f / 60);
+    for (auto _ : state) {
+        input->CameraAngle += 1;  // so that he walks circles, not into a wall
+        engine->frame(1.f / 60);
+    }
+    state.counters["walked_x"] = officer->position().x;
+}
+BENCHMARK(BM_CityOfficerFrame)->Unit(benchmark::kMillisecond);
 
 // The drive and walk steps alone of every car and pedestrian of the city (route follower with
 // each component's own speed rule), without physics or lights.
