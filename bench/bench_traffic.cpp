@@ -72,7 +72,9 @@ private:
 std::unique_ptr<eng::Engine> cities(const Content& content, int copies) {
     auto engine = std::make_unique<eng::Engine>(types(), std::make_unique<eng::MemoryPrefStore>(), content.dir());
     engine->sounds().loadDirectory(content.dir(), [](const std::string& e) { std::cerr << e << "\n"; });
-    game::registerModels(engine->meshes());  // the prefabs name their meshes
+    game::registerModels(engine->meshes());  // the prefabs name their meshes and walk cycles
+    for (const auto& e : std::filesystem::directory_iterator(std::string(DEVRIYE_CONTENT_DIR) + "/assets"))
+        if (const std::string error = engine->assets().loadFile(e.path().string()); !error.empty()) std::cerr << error << "\n";
     engine->loadScene("Empty");
     engine->frame(0);
     eng::SceneLoader loader(engine->services(), engine->contentDir());

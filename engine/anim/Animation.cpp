@@ -63,9 +63,12 @@ namespace {
 
 bool isRoot(const AnimationTrack& track) { return track.path.empty() && track.property == AnimationTrack::Property::Position; }
 
-void applyTrack(Object& owner, const AnimationTrack& track, float t) {
+Object* trackTarget(Object& owner, const AnimationTrack& track) {
+    return track.path.empty() ? &owner : owner.find(track.path);
+}
+
+void applyTrack(Object* target, const AnimationTrack& track, float t) {
     using P = AnimationTrack::Property;
-    Object* target = track.path.empty() ? &owner : owner.find(track.path);
     if (!target) return;
     const Vec4 v = track.sample(t);
     switch (track.property) {
@@ -86,7 +89,7 @@ void applyTrack(Object& owner, const AnimationTrack& track, float t) {
 }  // namespace
 
 void Animation::apply(float t) {
-    for (const AnimationTrack& track : current_->tracks) applyTrack(object(), track, t);
+    for (const AnimationTrack& track : current_->tracks) applyTrack(trackTarget(object(), track), track, t);
 }
 
 void Animator::bind(Binder<Animator>& b) {
@@ -118,7 +121,10 @@ bool Animator::play(const std::string& next) {
     for (const AnimationClip* c : clips)
         if (c && c->name == next) clip_ = c;
     time_ = 0;
+    targets_.clear();
     if (clip_) {
+        // Found once: a walker plays its clip every frame.
+        for (const AnimationTrack& track : clip_->tracks) targets_.push_back(trackTarget(object(), track));
         rootAt_ = rootAtStart();
         sample(0);
     }
@@ -153,9 +159,10 @@ Vec3 Animator::rootAtStart() const {
 }
 
 void Animator::sample(float t) {
-    for (const AnimationTrack& track : clip_->tracks) {
+    for (std::size_t i = 0; i < clip_->tracks.size(); ++i) {
+        const AnimationTrack& track = clip_->tracks[i];
         if (!isRoot(track)) {
-            applyTrack(object(), track, t);
+            applyTrack(targets_[i], track, t);
             continue;
         }
         const Vec3 at = Vec3(track.sample(t));

@@ -68,6 +68,7 @@ private:
     Vec3 rootAtStart() const;
     std::string state_;
     const AnimationClip* clip_ = nullptr;
+    std::vector<Object*> targets_;  // of the clip's tracks
     float time_ = 0;
     Vec3 rootAt_{0};  // the root track's value last applied
     std::map<std::string, float> params_;
