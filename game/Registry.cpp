@@ -8,6 +8,7 @@
 #include "game/police/PoliceTypes.h"
 #include "game/garage/GarageExtrasTypes.h"
 #include "game/garage/GarageTypes.h"
+#include "game/modes/ModesTypes.h"
 #include "game/traffic/TrafficTypes.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "packages/richtext/RichTextLabel.h"
@@ -21,6 +22,7 @@ void registerGameTypes(eng::TypeRegistry& types) {
     game::registerFlowTypes(types);
     game::registerLanguageTypes(types);
     game::registerGarageTypes(types);
+    game::registerModesTypes(types);
     game::registerTrafficTypes(types);
     game::registerVehicleTypes(types);
     game::registerEndingTypes(types);

@@ -147,8 +147,10 @@ void gatherScene(Scene& scene, RenderFrame& frame) {
     if (const Camera* cam = mainCamera(scene)) frame.camera = viewOf(*cam);
     const RenderSettings& rs = scene.render();
     Environment& env = frame.environment;
-    env.skyTop = rs.skyTop;
-    env.skyHorizon = rs.skyHorizon;
+    // The sky material's colour tints the sky, so swapping it (a rain sky) changes the look.
+    const Color tint = rs.sky ? rs.sky->color : Color{1, 1, 1, 1};
+    env.skyTop = times(rs.skyTop, tint);
+    env.skyHorizon = times(rs.skyHorizon, tint);
     env.skyExposure = rs.sky && rs.sky->floats.count("_Exposure") ? rs.sky->getFloat("_Exposure") : 1.f;
     env.ambient = rs.ambient;
     env.sunDirection = rs.sunDirection;

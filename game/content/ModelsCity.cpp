@@ -1,5 +1,6 @@
 // Buildings, road tiles, street furniture and the markers used by missions.
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,76 @@ void arrow(eng::MeshLibrary& library) {
     addMesh(library, "arrow", b);
 }
 
+// ---- Rain and parking course ----
+
+// Laid over a road tile in the rain: a dark sheen with puddles; white, the material tints it.
+void wetRoad(eng::MeshLibrary& library) {
+    MeshBuilder b;
+    const float tile = roadLayout().tileSize, half = roadLayout().roadHalfWidth;
+    b.setColor(kWhite);
+    b.plane({0, 0.02f, 0}, {half * 2, tile});
+    b.setColor(rgb(150, 160, 175));
+    const Vec3 puddles[] = {{-3.1f, 0, -6}, {2.4f, 0, 1.5f}, {-1.2f, 0, 7.2f}, {4.6f, 0, -2.8f}};
+    for (const Vec3& p : puddles) {
+        b.plane(p + Vec3(0, 0.03f, 0), {1.6f, 2.3f});
+        b.plane(p + Vec3(0.4f, 0.031f, 0.5f), {1.1f, 1.4f});
+    }
+    addMesh(library, "road_wet", b);
+}
+
+// Drops on a pane facing -Z (towards the driver), 1.4 m wide and 0.6 m high, scattered without
+// a pattern the eye would catch.
+void windscreenDrops(eng::MeshLibrary& library) {
+    MeshBuilder b;
+    b.setColor(kWhite);
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.f;
+    };
+    for (int i = 0; i < 220; ++i) {
+        const float x = (next() - 0.5f) * 1.4f, y = (next() - 0.5f) * 0.6f;
+        const float r = 0.012f + 0.02f * next();
+        const float tail = next() < 0.25f ? 0.04f + 0.05f * next() : 0;  // a few run down
+        b.quad({x - r, y - r - tail, 0}, {x - r, y + r, 0}, {x + r, y + r, 0}, {x + r, y - r - tail, 0});
+    }
+    addMesh(library, "windscreen_drops", b);
+}
+
+void lotTile(eng::MeshLibrary& library) {
+    MeshBuilder b;
+    b.setColor(kAsphalt);
+    b.plane({0, 0.01f, 0}, {roadLayout().tileSize, roadLayout().tileSize});
+    addMesh(library, "lot_tile", b);
+}
+
+void trafficCone(eng::MeshLibrary& library) {
+    MeshBuilder b;
+    b.setColor(rgb(240, 90, 20));
+    b.box({0, 0.02f, 0}, {0.42f, 0.04f, 0.42f});
+    b.cone({0, 0.04f, 0}, {0, 0.72f, 0}, 0.17f, 10);
+    b.setColor(kWhite);
+    b.cylinder({0, 0.34f, 0}, {0, 0.08f, 0}, 0.105f, 10);
+    addMesh(library, "traffic_cone", b);
+}
+
+// A 2 m long barrier across X: two striped boards on feet.
+void barrier(eng::MeshLibrary& library) {
+    MeshBuilder b;
+    for (int i = 0; i < 8; ++i) {
+        b.setColor(i % 2 ? kWhite : kLampRed);
+        const float x = -0.875f + 0.25f * static_cast<float>(i);
+        b.box({x, 0.75f, 0}, {0.25f, 0.25f, 0.06f});
+        b.box({x, 0.4f, 0}, {0.25f, 0.18f, 0.06f});
+    }
+    b.setColor(kMetal);
+    for (float x : {-0.9f, 0.9f}) {
+        b.box({x, 0.45f, 0}, {0.06f, 0.9f, 0.06f});
+        b.box({x, 0.02f, 0}, {0.08f, 0.04f, 0.6f});
+    }
+    addMesh(library, "barrier", b);
+}
+
 }  // namespace
 
 void registerCity(eng::MeshLibrary& library) {
@@ -408,6 +479,11 @@ void registerCity(eng::MeshLibrary& library) {
     parkingSpot(library);
     checkpoints(library);
     arrow(library);
+    wetRoad(library);
+    windscreenDrops(library);
+    lotTile(library);
+    trafficCone(library);
+    barrier(library);
 }
 
 }  // namespace game::models

@@ -1,6 +1,7 @@
 // citygen: writes the city and its traffic as prefabs from the layout in CityPlan.
 //
-//   citygen CONTENT_DIR    (writes CONTENT_DIR/prefabs/City.json, BotCars.json and the small prefabs)
+//   citygen CONTENT_DIR    (writes CONTENT_DIR/prefabs/City.json, BotCars.json, the small prefabs and the
+//                           parking and race courses)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "game/Tags.h"
 #include "game/content/Models.h"
 #include "tools/citygen/CityPlan.h"
+#include "tools/citygen/Courses.h"
 
 namespace {
 
@@ -125,6 +127,27 @@ Bounds boundsOf(const eng::MeshLibrary& meshes, const std::string& name) {
 
 // ---- Traffic cars ----
 
+// Switched on by the night city: headlamps lighting the road ahead, and the lamps' glow.
+ordered_json carNightLamps(const game::CarLayout& l) {
+    auto glow = [](const char* name, Vec3 at, eng::Color c, float brightness) {
+        return ordered_json{{"name", name},
+                            {"position", vec(at)},
+                            {"components", {{{"type", "LensFlare"}, {"color", colour(c)}, {"brightness", number(brightness)}}}}};
+    };
+    const Vec3 ahead = (l.headLeft + l.headRight) * 0.5f;
+    ordered_json beam{{"name", "Far"},
+                      {"position", vec(ahead)},
+                      {"rotation", {8, 0, 0}},
+                      {"components",
+                       {{{"type", "Light"}, {"color", {1, 0.93, 0.8}}, {"intensity", 1.6}, {"range", 22}, {"spot", true},
+                         {"spotAngle", 60}}}}};
+    return {{"name", "GeceIsik"},
+            {"active", false},
+            {"children",
+             {beam, glow("FarSol", l.headLeft, {1, 0.95, 0.85, 1}, 0.5f), glow("FarSag", l.headRight, {1, 0.95, 0.85, 1}, 0.5f),
+              glow("StopSol", l.brakeLeft, {1, 0.1, 0.05, 1}, 0.3f), glow("StopSag", l.brakeRight, {1, 0.1, 0.05, 1}, 0.3f)}}};
+}
+
 // A traffic car. The root carries the name the arrest zone knows and a body tagged for it; the
 // child "Govde" is the body other cars hold for; the sensor ahead is untagged, so a car that is
 // touched by another car's sensor does not stop for it.
@@ -156,7 +179,8 @@ ordered_json carPrefab(game::CarKind kind, const std::string& prefabName) {
                        mesh("TekerArkaSol", l.wheel, l.wheelRL),
                        mesh("TekerArkaSag", l.wheel, l.wheelRR),
                        sensor,
-                       {{"name", "Korna"}, {"components", {{{"type", "SoundSource"}, {"clip", "horn"}}}}}};
+                       {{"name", "Korna"}, {"components", {{{"type", "SoundSource"}, {"clip", "horn"}}}}},
+                       carNightLamps(l)};
     return car;
 }
 
@@ -201,7 +225,14 @@ ordered_json streetLampPrefab() {
               {{"type", "Rigidbody"}, {"mass", 80}},
               box({0, 3.5f, 0}, {0.35f, 7, 0.35f}),
               {{"type", "SokakLambasi"}}}},
-            {"children", {mesh("Isik", "street_lamp_glow", game::streetLampLayout().glow)}}};
+            {"children",
+             {mesh("Isik", "street_lamp_glow", game::streetLampLayout().glow),
+              {{"name", "GeceIsik"},
+               {"active", false},
+               {"position", vec(game::streetLampLayout().glow - Vec3(0, 0.3f, 0))},
+               {"components",
+                {{{"type", "Light"}, {"color", {1, 0.85, 0.6}}, {"intensity", 1.8}, {"range", 16}},
+                 {{"type", "LensFlare"}, {"color", {1, 0.85, 0.6}}, {"brightness", 0.8}}}}}}}};
 }
 
 // The pole with its three lamps, all off; each light of the city switches one of them on.
@@ -357,7 +388,14 @@ ordered_json roads(const std::vector<citygen::Junction>& junctions) {
                                 {{"name", "KaldirimZemin"}, {"children", pavements}}});
 }
 
-ordered_json buildings(const eng::MeshLibrary& meshes) {
+struct Windows {
+    ordered_json day = ordered_json::array(), night = ordered_json::array();
+};
+
+// Lit windows by night: most buildings warm, some cool, so the blocks do not look painted on.
+const char* litWindows(int n) { return n % 3 == 2 ? "WindowLitCool" : "WindowLit"; }
+
+ordered_json buildings(const eng::MeshLibrary& meshes, Windows& windows) {
     using namespace citygen;
     constexpr float kBuildingSetBack = 12;  // of a front from the road's centre line
     const char* styles[] = {"building_1", "building_2", "shop", "building_4", "building_3", "building_5"};
@@ -379,9 +417,14 @@ ordered_json buildings(const eng::MeshLibrary& meshes) {
                                {"position", vec({x, kPavementTop, z})},
                                {"rotation", yawRotation(qz ? 0.f : 180.f)},
                                {"components",
-                                {{{"type", "MeshRenderer"}, {"mesh", style}}, box(shell.centre(), shell.size())}},
-                               {"children", {mesh("Pencereler", style + "_windows")}}};
+                                {{{"type", "MeshRenderer"}, {"mesh", style}}, box(shell.centre(), shell.size())}}};
                 list.push_back(b);
+                ordered_json pane = mesh("Pencereler" + std::to_string(n), style + "_windows");
+                pane["position"] = b["position"];
+                pane["rotation"] = b["rotation"];
+                windows.day.push_back(pane);
+                pane["components"][0]["material"] = litWindows(n);
+                windows.night.push_back(pane);
             }
     return list;
 }
@@ -435,7 +478,36 @@ ordered_json walkers(const std::vector<citygen::Route>& routes, const std::vecto
     return ordered_json::array({{{"name", "Yayalar"}, {"children", list}}, {{"name", "YayaYollari"}, {"children", paths}}});
 }
 
-ordered_json city(const eng::MeshLibrary& meshes) {
+// The road tiles' places, junctions first, with their yaw.
+std::vector<std::pair<Vec3, float>> roadTiles(const std::vector<citygen::Junction>& junctions) {
+    using namespace citygen;
+    std::vector<std::pair<Vec3, float>> tiles;
+    for (const Junction& j : junctions) tiles.push_back({j.centre, 0.f});
+    const float tile = game::roadLayout().tileSize;
+    for (int a = 0; a < kRoads; ++a)
+        for (int b = 0; b + 1 < kRoads; ++b)
+            for (int k = 1; k < kRoadSpacing / tile; ++k) {
+                const float along = roadPosition(b) + tile * static_cast<float>(k);
+                tiles.push_back({{roadPosition(a), 0, along}, 0.f});
+                tiles.push_back({{along, 0, roadPosition(a)}, 90.f});
+            }
+    return tiles;
+}
+
+// The rain's wet sheen over every road tile.
+ordered_json wetRoads() {
+    ordered_json list = ordered_json::array();
+    int n = 0;
+    for (const auto& [at, yaw] : roadTiles(citygen::junctions())) {
+        ordered_json o{{"name", "Islak" + std::to_string(++n)}, {"position", vec(at)}};
+        if (yaw != 0) o["rotation"] = yawRotation(yaw);
+        o["components"] = {{{"type", "MeshRenderer"}, {"mesh", "road_wet"}, {"material", "WetRoad"}}};
+        list.push_back(o);
+    }
+    return {{"name", "CityWet"}, {"children", list}};
+}
+
+ordered_json city(const eng::MeshLibrary& meshes, Windows& windows) {
     const auto junctions = citygen::junctions();
     ordered_json lights = ordered_json::array();
     for (const auto& j : junctions) {
@@ -446,7 +518,7 @@ ordered_json city(const eng::MeshLibrary& meshes) {
         lights.push_back({{"name", "Kavsak" + std::to_string(j.ix) + std::to_string(j.iz)}, {"children", arms}});
     }
     ordered_json children = roads(junctions);
-    children.push_back({{"name", "Binalar"}, {"children", buildings(meshes)}});
+    children.push_back({{"name", "Binalar"}, {"children", buildings(meshes, windows)}});
     children.push_back({{"name", "Isiklar"}, {"children", lights}});
     children.push_back({{"name", "Lambalar"}, {"children", streetLamps()}});
     const auto walkRoutes = citygen::walkRoutes();
@@ -466,12 +538,19 @@ int main(int argc, char** argv) {
         eng::MeshLibrary meshes;
         game::registerModels(meshes);
         const auto routes = citygen::carRoutes();
+        Windows windows;
+        const ordered_json town = city(meshes, windows);
         const bool ok = save(dir, "BotSedan", carPrefab(game::CarKind::Sedan, "BotSedan")) &&
                         save(dir, "BotTaxi", carPrefab(game::CarKind::Taxi, "BotTaxi")) &&
                         save(dir, "BotVan", carPrefab(game::CarKind::Van, "BotVan")) &&
                         save(dir, "BotCars", botCars(routes, citygen::carPlans(routes))) &&
                         save(dir, "SokakLambasi", streetLampPrefab()) && save(dir, "IsikDirek", lightPolePrefab()) &&
-                        save(dir, "Yaya", walkerPrefab()) && save(dir, "City", city(meshes));
+                        save(dir, "Yaya", walkerPrefab()) && save(dir, "City", town) &&
+                        save(dir, "CityDay", {{"name", "CityDay"}, {"children", windows.day}}) &&
+                        save(dir, "CityNight",
+                             {{"name", "CityNight"}, {"components", {{{"type", "GeceIsiklari"}}}}, {"children", windows.night}}) &&
+                        save(dir, "CityWet", wetRoads()) && save(dir, "ParkingCourses", citygen::parkingCourses()) &&
+                        save(dir, "ParkingList", citygen::parkingList());
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "citygen: " << e.what() << "\n";

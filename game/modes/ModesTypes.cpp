@@ -1,0 +1,20 @@
+#include "game/modes/ModesTypes.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "game/modes/HavaDurumu.h"
+#include "game/modes/Parking.h"
+
+namespace game {
+
+void registerModesTypes(eng::TypeRegistry& types) {
+    types.add<HavaDurumu>("HavaDurumu");
+    types.add<GunesIsigi>("GunesIsigi");
+    types.add<GeceIsiklari>("GeceIsiklari");
+    types.add<KameraTakip>("KameraTakip");
+    types.add<ParkingLevels>("ParkingLevels");
+    types.add<Park1>("Park1");
+    types.add<ParkGorevi>("ParkGorevi");
+    types.add<Engel>("Engel");
+}
+
+}  // namespace game
