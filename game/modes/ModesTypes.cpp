@@ -1,6 +1,7 @@
 #include "game/modes/ModesTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/modes/Checkpoint.h"
 #include "game/modes/HavaDurumu.h"
 #include "game/modes/Parking.h"
 
@@ -15,6 +16,11 @@ void registerModesTypes(eng::TypeRegistry& types) {
     types.add<Park1>("Park1");
     types.add<ParkGorevi>("ParkGorevi");
     types.add<Engel>("Engel");
+    types.add<CheckpointLevels>("CheckpointLevels");
+    types.add<Checkpoint>("Checkpoint");
+    types.add<CheckpointGenel>("CheckpointGenel");
+    types.add<HedefMesafe>("HedefMesafe");
+    types.add<Parkur>("Parkur");
 }
 
 }  // namespace game

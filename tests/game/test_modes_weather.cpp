@@ -45,6 +45,7 @@ protected:
         engine_ = std::make_unique<eng::Engine>(types_, std::make_unique<eng::MemoryPrefStore>(), dir);
         testkit::loadGameContent(*engine_);
         sky()->setFloat("_Exposure", 0.5f);  // left by an earlier scene: the presets that keep it show it
+        engine_->prefs().setInt("KontrollerFirst", 1);  // past the first-entry control chooser, which stops time
         if (startGO) engine_->prefs().setInt("StartGO", *startGO);
         if (weather) engine_->prefs().setInt("FreeDriveWeather", *weather);
         play("load OyunYedek");

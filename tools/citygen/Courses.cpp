@@ -293,6 +293,152 @@ ordered_json parkingList() {
     return {{"name", "ParkingList"}, {"components", {{{"type", "Widget"}, {"size", {1300, 560}}}, component}}, {"children", buttons}};
 }
 
-ordered_json raceTracks() { return ordered_json::object(); }
+// ---- Races ----
+
+namespace {
+
+struct Step {
+    int ix, iz;  // the junction reached
+    Vec3 d;      // the direction driven to reach it
+};
+
+Vec3 junctionAt(int ix, int iz) { return {roadPosition(ix), 0, roadPosition(iz)}; }
+float yawOf(Vec3 d) { return std::atan2(d.x, d.z) * 180 / 3.14159265f; }
+
+// A drive along the grid from a junction: `segments` roads long, never turning back, the first
+// race straight on so that it teaches the gates before the turns.
+std::vector<Step> route(int race, int segments) {
+    std::uint32_t seed = 2654435761u * static_cast<std::uint32_t>(race);
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+    };
+    std::vector<Step> steps;
+    Step at = race == 1 ? Step{2, 0, {0, 0, 1}} : Step{next(kRoads), next(kRoads), {0, 0, 0}};
+    if (race != 1) {
+        const Vec3 dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+        do at.d = dirs[next(4)];
+        while (at.ix + static_cast<int>(at.d.x) < 0 || at.ix + static_cast<int>(at.d.x) >= kRoads ||
+               at.iz + static_cast<int>(at.d.z) < 0 || at.iz + static_cast<int>(at.d.z) >= kRoads);
+    }
+    steps.push_back(at);
+    for (int i = 0; i < segments; ++i) {
+        const Vec3 d = steps.back().d;
+        std::vector<Vec3> ways;
+        for (Vec3 w : {d, d, rightOf(d), -rightOf(d)}) {  // straight on twice as likely
+            const int x = steps.back().ix + static_cast<int>(w.x), z = steps.back().iz + static_cast<int>(w.z);
+            if (x >= 0 && x < kRoads && z >= 0 && z < kRoads && (race != 1 || w == d)) ways.push_back(w);
+        }
+        if (ways.empty()) break;
+        const Vec3 w = ways[static_cast<std::size_t>(next(static_cast<int>(ways.size())))];
+        steps.push_back({steps.back().ix + static_cast<int>(w.x), steps.back().iz + static_cast<int>(w.z), w});
+    }
+    return steps;
+}
+
+ordered_json point(const std::string& name, Vec3 at, float degrees) {
+    return {{"name", name}, {"position", vec(at)}, {"rotation", yaw(degrees)}};
+}
+
+ordered_json track(int race) {
+    const std::vector<Step> steps = route(race, 3 + (race - 1) / 3);
+    const Vec3 first = steps[1].d, r = rightOf(first);
+    const Vec3 origin = junctionAt(steps[0].ix, steps[0].iz);
+    const float heading = yawOf(first);
+    constexpr float kInner = kInnerLaneOffset, kStartPast = 14, kFinishBefore = 16;
+    ordered_json children = ordered_json::array();
+    // Four starts one behind another in the inner lane, clear of the traffic in the kerb lane;
+    // the driver's points by the driver's door.
+    const float along[] = {kStartPast + 24, kStartPast + 16, kStartPast + 8, kStartPast};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 at = origin + first * along[i] + r * kInner + Vec3(0, kCarRideHeight, 0);
+        children.push_back(point(numbered("Start", i), at, heading));
+        children.push_back(point(numbered("Start", i) + "C", at - r * 2.f - Vec3(0, kCarRideHeight, 0), heading));
+    }
+    // A ring halfway along every road and an arrow before every junction showing the way on.
+    int rings = 0, arrows = 0;
+    float length = 0;
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        const Vec3 d = steps[i].d, side = rightOf(d);
+        const Vec3 from = junctionAt(steps[i - 1].ix, steps[i - 1].iz), to = junctionAt(steps[i].ix, steps[i].iz);
+        length += kRoadSpacing;
+        ordered_json ring = point(numbered("Halka", ++rings), (from + to) * 0.5f + side * 3.5f, yawOf(d));
+        ring["components"] = {{{"type", "MeshRenderer"}, {"mesh", "checkpoint_ring"}, {"material", "RaceRing"}}};
+        children.push_back(ring);
+        if (i + 1 < steps.size()) {
+            ordered_json arrow = point(numbered("Ok", ++arrows), to - d * 18.f + side * 3.5f + Vec3(0, 0.3f, 0),
+                                       yawOf(steps[i + 1].d));
+            arrow["components"] = {{{"type", "MeshRenderer"}, {"mesh", "arrow"}, {"material", "RaceArrow"}}};
+            arrow["scale"] = {2, 2, 2};
+            children.push_back(arrow);
+        }
+    }
+    length -= kStartPast + kFinishBefore;
+    const Vec3 last = steps.back().d;
+    const Vec3 end = junctionAt(steps.back().ix, steps.back().iz) - last * kFinishBefore + rightOf(last) * 2.5f;
+    const int reward = 50 * static_cast<int>(std::lround(length * 2.4f / 50));
+    ordered_json finish = point("Bitis", end, yawOf(last));
+    finish["components"] = {
+        {{"type", "BoxCollider"}, {"center", {0, 2, 0}}, {"size", {14, 4, 2}}, {"isTrigger", true}},
+        {{"type", "Checkpoint"},
+         {"sayi", race},
+         {"kendi", "."},
+         {"ses", "Levels/Ses"},
+         {"VerilecekCoin", reward},
+         {"coinText", "Canvas/CheckpointFinish/Box/Odul"},
+         {"FinishMenu", "Canvas/CheckpointFinish"},
+         {"car", "Cars/test/PoliceCar1"},
+         {"crashScript", "Cars/test/PoliceCar1"},
+         {"AdsScript", "Promotion"}}};
+    finish["children"] = {{{"name", "Kapi"}, {"components", {{{"type", "MeshRenderer"}, {"mesh", "checkpoint_gate"}}}}}};
+    children.push_back(finish);
+    // Time to drive it at a steady 30 km/h, and a little over.
+    const int seconds = static_cast<int>(std::ceil(length / 8.3f)) + 15;
+    return {{"name", numbered("Parkur", race)},
+            {"active", false},
+            {"components",
+             {{{"type", "Parkur"},
+               {"car", "Cars/test/PoliceCar1"},
+               {"karakter", "karakter"},
+               {"spawn1", "../spawn1"},
+               {"spawn1C", "../spawn1C"},
+               {"spawn2", "../spawn2"},
+               {"spawn2C", "../spawn2C"},
+               {"spawn3", "../spawn3"},
+               {"spawn3C", "../spawn3C"},
+               {"finish", "./Bitis"},
+               {"distance", "Canvas/DistancePanel"},
+               {"arrow", "Cars/test/PoliceCar1/HedefOk"}},
+              {{"type", "Countdown"}, {"loading", "Canvas/DistancePanel/Sure/Dolu"}, {"minutes", seconds / 60}, {"sec", seconds % 60}}}},
+            {"children", children}};
+}
+
+}  // namespace
+
+ordered_json raceTracks() {
+    ordered_json children = ordered_json::array();
+    for (const char* name : {"spawn1", "spawn1C", "spawn2", "spawn2C", "spawn3", "spawn3C"})
+        children.push_back({{"name", name}});
+    children.push_back({{"name", "Ses"}, {"components", {{{"type", "SoundSource"}, {"clip", "finish"}}}}});
+    ordered_json levels{{"type", "CheckpointLevels"},
+                        {"loading", "Canvas/Loading"},
+                        {"click", "GameManager/Click"},
+                        {"CharacterMain", "karakter"},
+                        {"CarMain", "Cars/test/PoliceCar1"},
+                        {"spawn1", "./spawn1"},
+                        {"spawn1C", "./spawn1C"},
+                        {"spawn2", "./spawn2"},
+                        {"spawn2C", "./spawn2C"},
+                        {"spawn3", "./spawn3"},
+                        {"spawn3C", "./spawn3C"},
+                        {"RateUsMenu", "Canvas/RatePanel"}};
+    for (int k = 1; k <= kRaceTracks; ++k) {
+        levels[numbered("Level", k) + "Game"] = "./" + numbered("Parkur", k);
+        children.push_back(track(k));
+    }
+    return {{"name", "Levels"},
+            {"components", {levels, {{"type", "CheckpointGenel"}, {"Loading", "Canvas/Loading"}}}},
+            {"children", children}};
+}
 
 }  // namespace citygen

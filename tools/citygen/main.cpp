@@ -550,7 +550,8 @@ int main(int argc, char** argv) {
                         save(dir, "CityNight",
                              {{"name", "CityNight"}, {"components", {{{"type", "GeceIsiklari"}}}}, {"children", windows.night}}) &&
                         save(dir, "CityWet", wetRoads()) && save(dir, "ParkingCourses", citygen::parkingCourses()) &&
-                        save(dir, "ParkingList", citygen::parkingList());
+                        save(dir, "ParkingList", citygen::parkingList()) &&
+                        save(dir, "CheckpointTracks", citygen::raceTracks());
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "citygen: " << e.what() << "\n";
