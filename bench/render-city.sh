@@ -12,8 +12,9 @@ case $weather in
 esac
 save=$(mktemp -d)
 trap 'rm -rf "$save"' EXIT
-# Free drive in that weather, handed over as the menu does.
-printf 'set int StartGO 0\nset int FreeDriveWeather %s\nexpect int FreeDriveWeather %s\n' "$key" "$key" >"$save/weather.txt"
+# Free drive in that weather, handed over as the menu does, past the first-entry control chooser
+# (which stops time).
+printf 'set int KontrollerFirst 1\nset int StartGO 0\nset int FreeDriveWeather %s\nexpect int FreeDriveWeather %s\n' "$key" "$key" >"$save/weather.txt"
 "$build/game/devriye" --headless --save-dir "$save" --scenario "$save/weather.txt" >/dev/null 2>&1
 run=("$build/game/devriye" --save-dir "$save" --windowed 1280x720 --scene OyunYedek --frames 300 --stats)
 if [[ -z "${DISPLAY:-}" ]]; then
