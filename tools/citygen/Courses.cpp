@@ -285,7 +285,8 @@ ordered_json parkingList() {
                                    {"components",
                                     {{{"type", "Widget"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}},
                                      {{"type", "Image"}, {"color", {0.05, 0.06, 0.1, 0.8}}, {"cornerRadius", 48}},
-                                     {{"type", "Label"}, {"text", "LOCKED"}, {"color", {0.75, 0.78, 0.85, 1}}, {"fontSize", 30}, {"bold", true}}}}}};
+                                     {{"type", "Label"}, {"text", "LOCKED"}, {"color", {0.75, 0.78, 0.85, 1}}, {"fontSize", 30}, {"bold", true}},
+                                     {{"type", "TextKey"}, {"key", "parking.locked"}}}}}};
             component[numbered("Level", k)] = "./" + numbered("Level", k) + "/Kilit";
         }
         buttons.push_back(button);
