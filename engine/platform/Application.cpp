@@ -56,6 +56,18 @@ std::string startScene(const std::string& contentDir) {
     return name.get<std::string>();
 }
 
+// " A B C": the scene files of the content folder, for a start scene that is not there.
+std::string sceneNames(const std::string& contentDir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(contentDir + "/scenes", ec))
+        if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& name : names) text += " " + name;
+    return names.empty() ? " (none)" : text;
+}
+
 void loadAssets(Engine& engine) {
     const std::filesystem::path dir = engine.contentDir() + "/assets";
     std::error_code ec;
@@ -71,18 +83,15 @@ void loadAssets(Engine& engine) {
 // The player's side: a window, OpenGL and sound. Same engine and frames as headless.
 class Presenter {
 public:
-    static std::unique_ptr<Presenter> create(Engine& engine, const LaunchOptions& opt) {
-        std::string error;
+    // nullptr, with the reason in error, when there is no window to play in.
+    static std::unique_ptr<Presenter> create(Engine& engine, const LaunchOptions& opt, std::string& error) {
         const bool full = !opt.windowed && engine.display().fullscreen;
         auto window = Window::create({opt.windowWidth, opt.windowHeight, full, true}, &error);
-        if (!window) {
-            Log::diagnostic("no window (" + error + "); running without one");
-            return nullptr;
-        }
+        if (!window) return nullptr;
         auto p = std::unique_ptr<Presenter>(new Presenter(engine, opt, std::move(window)));
         p->renderer_ = GlRenderer::create(engine.textures(), &error);
         if (!p->renderer_) {
-            Log::diagnostic("no renderer (" + error + "); running without a window");
+            error = "no renderer: " + error;
             return nullptr;
         }
         if (auto device = OpenAlDevice::create(Log::diagnostic)) engine.audio().setDevice(std::move(device), engine.volume());
@@ -177,13 +186,17 @@ private:
 
     void applyGamepad(const GamepadInput& pad) {
         Input& input = engine_.input();
-        input.setAxis("gamepad_steer", pad.connected ? pad.leftStickX : 0.f);
-        input.setAxis("gamepad_throttle", pad.connected ? pad.rightTrigger : 0.f);
-        input.setAxis("gamepad_brake", pad.connected ? pad.leftTrigger : 0.f);
-        // Walking and looking round on foot; the left stick's up is forward.
-        input.setAxis("gamepad_left_x", pad.connected ? pad.leftStickX : 0.f);
-        input.setAxis("gamepad_left_y", pad.connected ? -pad.leftStickY : 0.f);
-        input.setAxis("gamepad_right_x", pad.connected ? pad.rightStickX : 0.f);
+        // Without a pad the axes are left alone, so a scenario (or any other source) can drive them;
+        // a pad that goes away lets go of them once. The left stick's up is forward on foot.
+        if (pad.connected || padConnected_) {
+            input.setAxis("gamepad_steer", pad.connected ? pad.leftStickX : 0.f);
+            input.setAxis("gamepad_throttle", pad.connected ? pad.rightTrigger : 0.f);
+            input.setAxis("gamepad_brake", pad.connected ? pad.leftTrigger : 0.f);
+            input.setAxis("gamepad_left_x", pad.connected ? pad.leftStickX : 0.f);
+            input.setAxis("gamepad_left_y", pad.connected ? -pad.leftStickY : 0.f);
+            input.setAxis("gamepad_right_x", pad.connected ? pad.rightStickX : 0.f);
+        }
+        padConnected_ = pad.connected;
         for (const auto& b : pad.buttonsHeld) input.press("pad_" + b);
         for (const auto& b : padHeld_)
             if (std::find(pad.buttonsHeld.begin(), pad.buttonsHeld.end(), b) == pad.buttonsHeld.end()) input.release("pad_" + b);
@@ -206,6 +219,7 @@ private:
     RenderFrame frame_;
     DisplayRequest shown_;
     std::vector<std::string> padHeld_;
+    bool padConnected_ = false;
     Stats stats_;
 };
 
@@ -246,7 +260,16 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
                                       opt.headless ? SoundData::LengthOnly : SoundData::Samples);
     if (setup.prepare) setup.prepare(engine);
 
-    std::unique_ptr<Presenter> presenter = opt.headless ? nullptr : Presenter::create(engine, opt);
+    std::unique_ptr<Presenter> presenter;
+    if (!opt.headless) {
+        // Without a window nothing could ever end a run that has no frame count.
+        std::string error;
+        presenter = Presenter::create(engine, opt, error);
+        if (!presenter) {
+            std::cerr << "devriye: " << error << " (use --headless to run without a window)\n";
+            return 1;
+        }
+    }
 
     if (!opt.scenario.empty()) {
         ScenarioRunner runner(engine, std::cout);
@@ -271,7 +294,8 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
     engine.loadScene(first);
     engine.frame(0);
     if (!engine.scene()) {
-        std::cerr << "devriye: the start scene '" << first << "' could not be loaded\n";
+        std::cerr << "devriye: the start scene '" << first << "' could not be loaded; the scenes are:"
+                  << sceneNames(engine.contentDir()) << "\n";
         return 1;
     }
     int rc = 0;

@@ -21,15 +21,17 @@ const char* const kUsage =
 
 namespace {
 
-// A window size written WxH, within what a screen can show; false for anything else.
-bool windowSize(const std::string& text, int& width, int& height) {
+// A window size written WxH, within what a screen can show; the reason it is refused otherwise.
+std::string windowSize(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    const auto w = parseInteger(text.substr(0, x)), h = parseInteger(text.substr(x + 1));
-    if (!w || !h || *w < 160 || *h < 90 || *w > 16384 || *h > 16384) return false;
+    const auto w = x == std::string::npos ? std::nullopt : parseInteger(text.substr(0, x));
+    const auto h = x == std::string::npos ? std::nullopt : parseInteger(text.substr(x + 1));
+    if (!w || !h) return "--windowed: the size '" + text + "' is malformed; write it WxH, such as 1280x720";
+    if (*w < 160 || *h < 90 || *w > 16384 || *h > 16384)
+        return "--windowed: the size " + text + " is out of range; it must be from 160x90 to 16384x16384";
     width = static_cast<int>(*w);
     height = static_cast<int>(*h);
-    return true;
+    return "";
 }
 
 }  // namespace
@@ -56,9 +58,8 @@ LaunchOptions parseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--windowed") {
             o.windowed = true;
             // The size is optional: a following word that starts with a digit is one.
-            if (i + 1 < args.size() && std::isdigit(static_cast<unsigned char>(args[i + 1].c_str()[0])) &&
-                !windowSize(args[++i], o.windowWidth, o.windowHeight))
-                o.error = "--windowed needs a size WxH from 160x90 to 16384x16384, found " + args[i];
+            if (i + 1 < args.size() && std::isdigit(static_cast<unsigned char>(args[i + 1].c_str()[0])))
+                o.error = windowSize(args[++i], o.windowWidth, o.windowHeight);
         } else if (a == "--frames") {
             const std::string text = value();
             const auto n = parseInteger(text);

@@ -2,8 +2,47 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace eng {
 namespace {
+
+// The sound libraries print their own lines on standard error when a machine has no sound card;
+// the one line the game gives says it all, so theirs are muted while the device opens.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
+struct OpenedDevice {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+};
+
+OpenedDevice openQuietly() {
+    QuietStderr quiet;
+    OpenedDevice opened;
+    opened.device = alcOpenDevice(nullptr);
+    if (opened.device) opened.context = alcCreateContext(opened.device, nullptr);
+    return opened;
+}
 
 // Enough for sirens, engine, ambience, music and a burst of one-shots at once.
 constexpr std::size_t kSourceCount = 32;
@@ -15,9 +54,10 @@ std::unique_ptr<AudioDevice> OpenAlDevice::create(Log log) {
         if (log) log("audio: " + why + "; the game runs without sound");
         return nullptr;
     };
-    ALCdevice* device = alcOpenDevice(nullptr);
+    const OpenedDevice opened = openQuietly();
+    ALCdevice* device = opened.device;
     if (!device) return fail("no sound output device could be opened");
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    ALCcontext* context = opened.context;
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
