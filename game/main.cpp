@@ -4,6 +4,7 @@
 #include "game/ads/AdsScenarioSteps.h"
 #include "game/ads/HouseAds.h"
 #include "game/content/Models.h"
+#include "game/content/Surfaces.h"
 #include "game/garage/GarageScenarioSteps.h"
 #include "game/garage/ShopPictures.h"
 #include "game/traffic/TrafficScenarioSteps.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     };
     setup.prepare = [](eng::Engine& engine) {
         game::registerModels(engine.meshes());
+        game::registerSurfaces(engine.textures());
         game::prepareAds(engine);
         game::registerShopPictures(engine.textures());
     };

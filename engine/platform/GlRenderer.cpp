@@ -1,18 +1,22 @@
 #include "engine/platform/GlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/platform/GlApi.h"
 #include "engine/platform/GlTextureCache.h"
 #include "engine/platform/RenderBatches.h"
+#include "engine/platform/ShadowCascades.h"
 #include "engine/platform/Shaders.h"
 #include "engine/platform/UiRenderer.h"
 
@@ -31,6 +35,66 @@ struct Instance {
     Mat4 model;
     Color color;
     Color emission;
+    glm::mat3 normal;
+    std::array<float, kLightsPerItem> lights;
+};
+
+// Mirrors see this far at most, and are drawn again every kInsetFrames frames: a small picture
+// behind the car need not cost what the view ahead does.
+constexpr float kInsetFarPlane = 150;
+constexpr long kInsetFrames = 2;
+constexpr int kSamples = 4;  // multisampling of the main view
+
+// Below this the sun is too faint for its shadows to show (night).
+constexpr float kShadowingSun = 0.25f;
+
+Vec3 linear(const Color& c, float scale = 1) {
+    return Vec3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)) * scale;
+}
+
+// An offscreen picture: colour and depth renderbuffers, multisampled or not.
+struct RenderTarget {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+    bool usable = false;
+
+    void release() {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+        *this = RenderTarget{};
+    }
+    // Made again only when the size changes; false when this GPU cannot make it.
+    bool ensure(int w, int h, int wantSamples) {
+        if (framebuffer && w == width && h == height) return usable;
+        release();
+        width = w;
+        height = h;
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples = std::min(wantSamples, int(maxSamples));
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        usable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return usable;
+    }
+    // Copies the picture (resolving its samples) to the same rectangle of the window, or to another
+    // one when it has a single sample.
+    void blitTo(int x, int y) const {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
 };
 
 struct ParticleInstance {
@@ -86,12 +150,15 @@ Vec3 rgb(const Color& c, float scale = 1) { return Vec3(c.r, c.g, c.b) * scale; 
 }  // namespace
 
 struct GlRenderer::Impl {
-    explicit Impl(const TextureLibrary& library) : textures(library) {}
+    explicit Impl(const TextureLibrary& library) : textures(library), library(library) {}
     ~Impl();
 
     bool init(std::string* error);
-    void drawView(const CameraView& camera, const RenderFrame& frame, const MeshLibrary& meshes, int fbWidth,
-                  int fbHeight);
+    bool initShadows();
+    void drawView(const CameraView& camera, const RenderFrame& frame, const MeshLibrary& meshes,
+                  const ViewportPixels& vp);
+    void drawShadows(const RenderFrame& frame, const MeshLibrary& meshes, float aspect);
+    void drawInsets(const RenderFrame& frame, const MeshLibrary& meshes, int fbWidth, int fbHeight);
     void drawSky(const ViewMatrices& view, const Environment& environment);
     void drawItems(const ViewMatrices& view, const RenderFrame& frame, const MeshLibrary& meshes);
     void setSceneUniforms(const ViewMatrices& view, const RenderFrame& frame);
@@ -100,19 +167,29 @@ struct GlRenderer::Impl {
     const GpuMesh* gpuMesh(MeshId id, const MeshLibrary& meshes);
     void upload(GpuMesh& gpu, const MeshData& data, const std::string& name);
     void bindInstances(std::uint32_t first);
+    void updateSurfaces();
 
     GlTextureCache textures;
+    const TextureLibrary& library;
     std::unique_ptr<UiRenderer> ui;
-    GLuint sceneProgram = 0, skyProgram = 0, particleProgram = 0, flareProgram = 0;
+    GLuint sceneProgram = 0, skyProgram = 0, particleProgram = 0, flareProgram = 0, shadowProgram = 0;
     GLuint instanceBuffer = 0, emptyVao = 0, particleVao = 0, particleCorners = 0, particleBuffer = 0;
     GLuint flareVao = 0, flareBuffer = 0;
-    GLuint whiteTexture = 0, sceneSampler = 0;
+    GLuint whiteTexture = 0, sceneSampler = 0, surfaceArray = 0;
+    GLuint shadowFramebuffer = 0, shadowMap = 0;
+    std::vector<std::uint32_t> surfaceRevisions;  // of each layer as uploaded
     std::size_t instanceCapacity = 0, particleCapacity = 0, flareCapacity = 0;
     std::vector<GpuMesh> meshes;
     std::vector<Instance> instances;
     std::vector<ParticleInstance> particles;
     std::vector<FlareInstance> flares;
+    std::vector<Vec4> lightPositionRange, lightDirectionCos, lightColorSpot;
     std::unordered_set<std::string> reportedMeshes;
+    std::array<ShadowCascade, 2> cascades{};
+    float shadowStrength = 0;
+    RenderTarget mainTarget;
+    std::vector<RenderTarget> insetTargets;
+    long frameNumber = 0;
     int drawCalls = 0;
 };
 
@@ -127,20 +204,37 @@ GlRenderer::Impl::~Impl() {
     const GLuint arrays[] = {emptyVao, particleVao, flareVao};
     glDeleteVertexArrays(3, arrays);
     glDeleteTextures(1, &whiteTexture);
+    glDeleteTextures(1, &surfaceArray);
+    glDeleteTextures(1, &shadowMap);
+    glDeleteFramebuffers(1, &shadowFramebuffer);
+    mainTarget.release();
+    for (RenderTarget& target : insetTargets) target.release();
     glDeleteSamplers(1, &sceneSampler);
     glDeleteProgram(sceneProgram);
     glDeleteProgram(skyProgram);
     glDeleteProgram(particleProgram);
     glDeleteProgram(flareProgram);
+    glDeleteProgram(shadowProgram);
 }
 
 bool GlRenderer::Impl::init(std::string* error) {
-    sceneProgram = buildProgram(shaders::kSceneVert, shaders::kSceneFrag, error);
-    skyProgram = sceneProgram ? buildProgram(shaders::kSkyVert, shaders::kSkyFrag, error) : 0;
+    const std::string colour = shaders::kColourGlsl;
+    sceneProgram = buildProgram((colour + shaders::kSceneVert).c_str(), (colour + shaders::kSceneFrag).c_str(), error);
+    skyProgram = sceneProgram ? buildProgram(shaders::kSkyVert, (colour + shaders::kSkyFrag).c_str(), error) : 0;
     particleProgram = skyProgram ? buildProgram(shaders::kParticleVert, shaders::kParticleFrag, error) : 0;
     flareProgram = particleProgram ? buildProgram(shaders::kFlareVert, shaders::kFlareFrag, error) : 0;
-    ui = flareProgram ? UiRenderer::create(error) : nullptr;
+    shadowProgram = flareProgram ? buildProgram(shaders::kShadowVert, shaders::kShadowFrag, error) : 0;
+    ui = shadowProgram ? UiRenderer::create(error) : nullptr;
     if (!ui) return false;
+    glUseProgram(sceneProgram);
+    glUniform1i(glGetUniformLocation(sceneProgram, "u_texture"), 0);
+    glUniform1i(glGetUniformLocation(sceneProgram, "u_surfaces"), 1);
+    glUniform1i(glGetUniformLocation(sceneProgram, "u_shadowMap"), 2);
+    glUseProgram(0);
+    if (!initShadows()) {
+        if (error) *error = "the shadow map's framebuffer is incomplete";
+        return false;
+    }
 
     glGenBuffers(1, &instanceBuffer);
     glGenVertexArrays(1, &emptyVao);
@@ -156,6 +250,17 @@ bool GlRenderer::Impl::init(std::string* error) {
     glSamplerParameteri(sceneSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(sceneSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(sceneSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+#ifndef __EMSCRIPTEN__
+    // Roads seen at a glancing angle stay sharp. A software rasteriser pays many times a GPU's
+    // price for it (worse still multisampled), so it filters trilinearly only.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    if (!software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+        GLfloat most = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        glSamplerParameterf(sceneSampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(most, 8.f));
+    }
+#endif
 
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     glGenVertexArrays(1, &particleVao);
@@ -185,9 +290,64 @@ bool GlRenderer::Impl::init(std::string* error) {
     return true;
 }
 
+bool GlRenderer::Impl::initShadows() {
+    glGenTextures(1, &shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 2 * kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+// The surface layers as one array texture; uploaded again when any layer changes.
+void GlRenderer::Impl::updateSurfaces() {
+    const std::vector<std::string>& names = library.surfaces();
+    std::vector<const TextureData*> layers;
+    std::vector<std::uint32_t> revisions;
+    for (const std::string& name : names) {
+        const TextureData* data = library.find(name);
+        layers.push_back(data);
+        revisions.push_back(data ? data->revision : 0);
+    }
+    if (surfaceArray && revisions == surfaceRevisions) return;
+    surfaceRevisions = revisions;
+    const TextureData* first = nullptr;
+    for (const TextureData* data : layers)
+        if (data && !first) first = data;
+    const int width = first ? first->width : 1, height = first ? first->height : 1;
+    if (!surfaceArray) glGenTextures(1, &surfaceArray);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceArray);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, width, height, GLsizei(layers.size() + 1), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    const std::vector<std::uint8_t> white(std::size_t(width) * std::size_t(height) * 4, 255);
+    for (std::size_t i = 0; i <= layers.size(); ++i) {
+        const TextureData* data = i == 0 ? nullptr : layers[i - 1];
+        const bool fits = data && data->width == width && data->height == height;
+        if (data && !fits && reportedMeshes.insert("surface " + names[i - 1]).second)
+            std::fprintf(stderr, "devriye: surface '%s' is not %d x %d like the first; drawn plain\n",
+                         names[i - 1].c_str(), width, height);
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, GLint(i), width, height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        fits ? data->pixels.data() : white.data());
+    }
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+}
+
 void GlRenderer::Impl::drawView(const CameraView& camera, const RenderFrame& frame, const MeshLibrary& library,
-                                int fbWidth, int fbHeight) {
-    const ViewportPixels vp = viewportPixels(camera.viewport, fbWidth, fbHeight);
+                                const ViewportPixels& vp) {
     if (vp.width <= 0 || vp.height <= 0) return;
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glScissor(vp.x, vp.y, vp.width, vp.height);
@@ -203,6 +363,74 @@ void GlRenderer::Impl::drawView(const CameraView& camera, const RenderFrame& fra
     glDisable(GL_SCISSOR_TEST);
 }
 
+void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& library, float aspect) {
+    const Environment& env = frame.environment;
+    shadowStrength = std::clamp((env.sunIntensity - kShadowingSun) / kShadowingSun, 0.f, 1.f);
+    if (shadowStrength <= 0) return;
+    cascades = shadowCascades(frame.camera, aspect, env.sunDirection);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, 2 * kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadowProgram);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Closed solids shadow from their back faces, so the lit faces do not shadow themselves.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.f);
+    const GLint matrix = glGetUniformLocation(shadowProgram, "u_lightViewProjection");
+    for (int c = 0; c < 2; ++c) {
+        glViewport(c * kShadowMapSize, 0, kShadowMapSize, kShadowMapSize);
+        const BatchPlan plan = planShadowBatches(frame.draws, library, cascades[std::size_t(c)].viewProjection);
+        if (plan.batches.empty()) continue;
+        instances.clear();
+        for (std::uint32_t index : plan.order) instances.push_back({frame.draws[index].model, {}, {}, {}, {}});
+        streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, instances.data(),
+                     instances.size() * sizeof(Instance));
+        glUniformMatrix4fv(matrix, 1, GL_FALSE, glm::value_ptr(cascades[std::size_t(c)].viewProjection));
+        for (const DrawBatch& batch : plan.batches) {
+            const GpuMesh* mesh = gpuMesh(batch.mesh, library);
+            if (!mesh) continue;
+            glBindVertexArray(mesh->vao);
+            bindInstances(batch.first);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(batch.count));
+            ++drawCalls;
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
+}
+
+// Each mirror is drawn into its own picture every few frames and copied over the main view in
+// every frame.
+void GlRenderer::Impl::drawInsets(const RenderFrame& frame, const MeshLibrary& library, int fbWidth, int fbHeight) {
+    if (insetTargets.size() < frame.extraViews.size()) insetTargets.resize(frame.extraViews.size());
+    for (std::size_t i = 0; i < frame.extraViews.size(); ++i) {
+        CameraView camera = frame.extraViews[i];
+        camera.farPlane = std::min(camera.farPlane, kInsetFarPlane);
+        const ViewportPixels vp = viewportPixels(camera.viewport, fbWidth, fbHeight);
+        if (vp.width <= 0 || vp.height <= 0) continue;
+        RenderTarget& target = insetTargets[i];
+        const bool fresh = !target.framebuffer || target.width != vp.width || target.height != vp.height;
+        if (!target.ensure(vp.width, vp.height, 0)) {
+            drawView(camera, frame, library, vp);  // no picture of its own: drawn straight, every frame
+            continue;
+        }
+        if (fresh || frameNumber % kInsetFrames == 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+            drawView(camera, frame, library, {0, 0, vp.width, vp.height});
+        }
+        target.blitTo(vp.x, vp.y);
+    }
+}
+
 void GlRenderer::Impl::drawSky(const ViewMatrices& view, const Environment& environment) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -214,6 +442,11 @@ void GlRenderer::Impl::drawSky(const ViewMatrices& view, const Environment& envi
     const Vec3 horizon = rgb(environment.skyHorizon, environment.skyExposure);
     glUniform3fv(glGetUniformLocation(skyProgram, "u_skyTop"), 1, glm::value_ptr(top));
     glUniform3fv(glGetUniformLocation(skyProgram, "u_skyHorizon"), 1, glm::value_ptr(horizon));
+    const float sunLength = glm::length(environment.sunDirection);
+    const Vec3 sunDirection = sunLength > 0 ? environment.sunDirection / sunLength : Vec3(0, -1, 0);
+    const Vec3 sunColor = linear(environment.sunColor, environment.sunIntensity);
+    glUniform3fv(glGetUniformLocation(skyProgram, "u_sunDirection"), 1, glm::value_ptr(sunDirection));
+    glUniform3fv(glGetUniformLocation(skyProgram, "u_sunColor"), 1, glm::value_ptr(sunColor));
     const Vec4 fog(rgb(environment.fogColor), environment.fog ? environment.fogDensity : 0.f);
     glUniform4fv(glGetUniformLocation(skyProgram, "u_fog"), 1, glm::value_ptr(fog));
     glBindVertexArray(emptyVao);
@@ -226,15 +459,22 @@ void GlRenderer::Impl::setSceneUniforms(const ViewMatrices& view, const RenderFr
     const auto location = [this](const char* name) { return glGetUniformLocation(sceneProgram, name); };
     glUniformMatrix4fv(location("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform3fv(location("u_eye"), 1, glm::value_ptr(view.eye));
-    const Vec3 ambient = rgb(env.ambient);
-    glUniform3fv(location("u_ambient"), 1, glm::value_ptr(ambient));
+    // Light from the sky above, less of it bounced from the ground below.
+    const Vec3 sky = linear(env.ambient) * 1.2f, ground = linear(env.ambient) * 0.45f;
+    glUniform3fv(location("u_skyAmbient"), 1, glm::value_ptr(sky));
+    glUniform3fv(location("u_groundAmbient"), 1, glm::value_ptr(ground));
     const float sunLength = glm::length(env.sunDirection);
     const Vec3 sunDirection = sunLength > 0 ? env.sunDirection / sunLength : Vec3(0);
-    const Vec3 sunColor = rgb(env.sunColor, env.sunIntensity);
+    const Vec3 sunColor = linear(env.sunColor, env.sunIntensity);
     glUniform3fv(location("u_sunDirection"), 1, glm::value_ptr(sunDirection));
     glUniform3fv(location("u_sunColor"), 1, glm::value_ptr(sunColor));
     const Vec4 fog(rgb(env.fogColor), env.fog ? env.fogDensity : 0.f);
     glUniform4fv(location("u_fog"), 1, glm::value_ptr(fog));
+    glUniform1f(location("u_shadows"), shadowStrength);
+    const Vec2 texel(0.5f / float(2 * kShadowMapSize), 1.f / float(kShadowMapSize));
+    glUniform2fv(location("u_shadowTexel"), 1, glm::value_ptr(texel));
+    const Mat4 lookups[2] = {cascades[0].lookup, cascades[1].lookup};
+    glUniformMatrix4fv(location("u_shadowMatrix"), 2, GL_FALSE, glm::value_ptr(lookups[0]));
 
     // With more lights than fit, the ones whose reach comes closest to the eye matter most.
     std::vector<const LightItem*> chosen;
@@ -246,35 +486,41 @@ void GlRenderer::Impl::setSceneUniforms(const ViewMatrices& view, const RenderFr
                           [&](const LightItem* a, const LightItem* b) { return reach(a) < reach(b); });
         chosen.resize(kMaxLights);
     }
-    std::vector<Vec4> positionRange, directionCos, colorSpot;
+    lightPositionRange.clear();
+    lightDirectionCos.clear();
+    lightColorSpot.clear();
     for (const LightItem* light : chosen) {
         const float length = glm::length(light->direction);
         const Vec3 direction = length > 0 ? light->direction / length : kForward;
         const float halfAngle = glm::radians(std::clamp(light->spotAngle, 1.f, 179.f) * 0.5f);
-        positionRange.emplace_back(light->position, light->range);
-        directionCos.emplace_back(direction, std::cos(halfAngle));
-        colorSpot.emplace_back(rgb(light->color, light->intensity), light->kind == LightKind::Spot ? 1.f : 0.f);
+        lightPositionRange.emplace_back(light->position, light->range);
+        lightDirectionCos.emplace_back(direction, std::cos(halfAngle));
+        lightColorSpot.emplace_back(linear(light->color, light->intensity), light->kind == LightKind::Spot ? 1.f : 0.f);
     }
     const auto count = GLsizei(chosen.size());
-    glUniform1i(location("u_lightCount"), count);
     if (count == 0) return;
-    glUniform4fv(location("u_lightPositionRange"), count, glm::value_ptr(positionRange[0]));
-    glUniform4fv(location("u_lightDirectionCos"), count, glm::value_ptr(directionCos[0]));
-    glUniform4fv(location("u_lightColorSpot"), count, glm::value_ptr(colorSpot[0]));
+    glUniform4fv(location("u_lightPositionRange"), count, glm::value_ptr(lightPositionRange[0]));
+    glUniform4fv(location("u_lightDirectionCos"), count, glm::value_ptr(lightDirectionCos[0]));
+    glUniform4fv(location("u_lightColorSpot"), count, glm::value_ptr(lightColorSpot[0]));
 }
 
 void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& frame, const MeshLibrary& library) {
     const BatchPlan plan = planBatches(frame.draws, library, view.viewProjection, view.eye);
     if (plan.batches.empty()) return;
+    glUseProgram(sceneProgram);
+    setSceneUniforms(view, frame);
     instances.clear();
     for (std::uint32_t index : plan.order) {
         const DrawItem& item = frame.draws[index];
-        instances.push_back({item.model, item.color, item.emission});
+        const std::array<float, kLightsPerItem> lights = lightsTouching(item, library.get(item.mesh), lightPositionRange);
+        instances.push_back({item.model, item.color, item.emission, glm::inverseTranspose(glm::mat3(item.model)), lights});
     }
     streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, instances.data(), instances.size() * sizeof(Instance));
-
-    glUseProgram(sceneProgram);
-    setSceneUniforms(view, frame);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceArray);
+    glBindSampler(1, sceneSampler);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -300,6 +546,7 @@ void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& fr
     }
     glBindVertexArray(0);
     glBindSampler(0, 0);
+    glBindSampler(1, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -317,6 +564,10 @@ void GlRenderer::Impl::bindInstances(std::uint32_t first) {
     for (GLuint column = 0; column < 4; ++column) pointer(4 + column, offsetof(Instance, model) + column * sizeof(Vec4));
     pointer(8, offsetof(Instance, color));
     pointer(9, offsetof(Instance, emission));
+    for (GLuint column = 0; column < 3; ++column)
+        glVertexAttribPointer(10 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, normal) + column * sizeof(Vec3)));
+    pointer(13, offsetof(Instance, lights));
 }
 
 const GpuMesh* GlRenderer::Impl::gpuMesh(MeshId id, const MeshLibrary& library) {
@@ -357,7 +608,8 @@ void GlRenderer::Impl::upload(GpuMesh& gpu, const MeshData& data, const std::str
         perVertex(1, 3, offsetof(Vertex, normal));
         perVertex(2, 2, offsetof(Vertex, uv));
         perVertex(3, 4, offsetof(Vertex, color));
-        for (GLuint location = 4; location < 10; ++location) {
+        perVertex(14, 1, offsetof(Vertex, surface));
+        for (GLuint location = 4; location < 14; ++location) {
             glEnableVertexAttribArray(location);
             glVertexAttribDivisor(location, 1);
         }
@@ -434,16 +686,27 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const TextureLibrary& textures, s
 }
 
 void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int fbWidth, int fbHeight) {
-    impl_->drawCalls = 0;
+    Impl& r = *impl_;
+    r.drawCalls = 0;
     if (fbWidth <= 0 || fbHeight <= 0) return;  // minimised
+    r.updateSurfaces();
+    const ViewportPixels main = viewportPixels(frame.camera.viewport, fbWidth, fbHeight);
+    r.drawShadows(frame, meshes, main.height > 0 ? float(main.width) / float(main.height) : 1.f);
+    // The main view is multisampled offscreen and resolved into the window, so window and
+    // screenshots are smooth alike, whatever the window system offers.
+    const bool multisampled = r.mainTarget.ensure(fbWidth, fbHeight, kSamples);
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? r.mainTarget.framebuffer : 0);
     glViewport(0, 0, fbWidth, fbHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    impl_->drawView(frame.camera, frame, meshes, fbWidth, fbHeight);
-    for (const CameraView& view : frame.extraViews) impl_->drawView(view, frame, meshes, fbWidth, fbHeight);
-    impl_->drawCalls += impl_->ui->draw(frame.ui, impl_->textures, fbWidth, fbHeight);
+    r.drawView(frame.camera, frame, meshes, main);
+    if (multisampled) r.mainTarget.blitTo(0, 0);
+    r.drawInsets(frame, meshes, fbWidth, fbHeight);
+    glViewport(0, 0, fbWidth, fbHeight);
+    r.drawCalls += r.ui->draw(frame.ui, r.textures, fbWidth, fbHeight);
+    ++r.frameNumber;
 }
 
 int GlRenderer::drawCalls() const { return impl_->drawCalls; }

@@ -81,6 +81,54 @@ BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& mes
     return plan;
 }
 
+BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes,
+                            const Mat4& lightViewProjection) {
+    BatchPlan plan;
+    const std::array<Vec4, 6> planes = frustumPlanes(lightViewProjection);
+    for (std::uint32_t i = 0; i < draws.size(); ++i) {
+        const DrawItem& item = draws[i];
+        if (!drawable(item, meshes) || item.color.a < 1) continue;
+        if (!outside(planes, worldBounds(item, meshes.get(item.mesh)))) plan.order.push_back(i);
+    }
+    std::stable_sort(plan.order.begin(), plan.order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return draws[a].mesh < draws[b].mesh; });
+    for (std::uint32_t i = 0; i < plan.order.size(); ++i) {
+        const MeshId mesh = draws[plan.order[i]].mesh;
+        if (!plan.batches.empty() && plan.batches.back().mesh == mesh) ++plan.batches.back().count;
+        else plan.batches.push_back({mesh, "", false, i, 1});
+    }
+    return plan;
+}
+
+std::array<float, kLightsPerItem> lightsTouching(const DrawItem& item, const MeshData& mesh,
+                                                 const std::vector<Vec4>& positionRange) {
+    std::array<float, kLightsPerItem> chosen;
+    chosen.fill(-1);
+    std::array<float, kLightsPerItem> gaps;
+    gaps.fill(0);
+    int count = 0;
+    const Sphere bounds = worldBounds(item, mesh);
+    for (std::size_t i = 0; i < positionRange.size(); ++i) {
+        const Vec4& light = positionRange[i];
+        const float gap = glm::length(Vec3(light) - bounds.centre) - bounds.radius - light.w;
+        if (gap >= 0) continue;
+        // Insertion into the few kept so far, nearest first.
+        int at = count < kLightsPerItem ? count++ : kLightsPerItem;
+        while (at > 0 && gaps[at - 1] > gap) {
+            if (at < kLightsPerItem) {
+                gaps[at] = gaps[at - 1];
+                chosen[at] = chosen[at - 1];
+            }
+            --at;
+        }
+        if (at < kLightsPerItem) {
+            gaps[at] = gap;
+            chosen[at] = float(i);
+        }
+    }
+    return chosen;
+}
+
 std::vector<FlareSprite> planFlares(const std::vector<FlareItem>& flares, const Mat4& viewProjection, Vec3 eye,
                                     float fogDensity) {
     std::vector<FlareSprite> sprites;

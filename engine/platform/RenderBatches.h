@@ -1,6 +1,7 @@
 #pragma once
 // How a frame's draw items and flares become instanced draw calls, kept free of GL so it can be
 // tested.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,19 @@ struct BatchPlan {
 // and texture merge. Items outside the view, or with an unknown or empty mesh, are left out.
 BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, const Mat4& viewProjection,
                       Vec3 eye);
+
+// The opaque items a sun's shadow map sees, one batch per mesh whatever their texture.
+BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes,
+                            const Mat4& lightViewProjection);
+
+// Each drawn item is lit by at most this many point and spot lights, so a fragment pays for the
+// few lights near it, not for every light in view.
+inline constexpr int kLightsPerItem = 4;
+
+// The lights (position, range) whose reach touches the item's bounds, nearest first; -1 fills
+// the rest.
+std::array<float, kLightsPerItem> lightsTouching(const DrawItem& item, const MeshData& mesh,
+                                                 const std::vector<Vec4>& positionRange);
 
 struct FlareSprite {
     Vec3 centre{0};   // normalised device coordinates; z is the depth the glow is tested at

@@ -16,6 +16,8 @@ struct Vertex {
     Vec3 normal;
     Vec2 uv;
     Color color;
+    // Layer of the surface textures (TextureLibrary::setSurfaces) that details this face; 0 is plain.
+    float surface = 0;
 };
 
 struct MeshData {

@@ -80,7 +80,25 @@ void MeshBuilder::setTransform(const Mat4& transform) {
     mirrored_ = glm::determinant(glm::mat3(transform)) < 0;
 }
 
-void MeshBuilder::triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 uvA, Vec2 uvB, Vec2 uvC) {
+// World-aligned, so neighbouring faces and tiles continue each other's texture.
+Vec2 MeshBuilder::laidUv(Vec3 p, Vec3 n) const {
+    const Vec3 a = glm::abs(n);
+    Vec2 flat;
+    if (a.y >= a.x && a.y >= a.z) flat = Vec2(p.x, -p.z);
+    else if (a.x >= a.z) flat = Vec2(n.x > 0 ? -p.z : p.z, -p.y);
+    else flat = Vec2(n.z > 0 ? p.x : -p.x, -p.y);
+    return flat / glm::max(repeat_, Vec2(1e-3f));
+}
+
+Color MeshBuilder::occluded(Vec3 p, Vec3 n) const {
+    if (occlusionReach_ <= 0 || n.y > 0.5f) return color_;
+    constexpr float kFoot = 0.55f, kUnderside = 0.45f;
+    const float t = std::clamp(p.y / occlusionReach_, 0.f, 1.f);
+    const float shade = n.y < -0.5f ? kUnderside : kFoot + (1 - kFoot) * t * t * (3 - 2 * t);
+    return {color_.r * shade, color_.g * shade, color_.b * shade, color_.a};
+}
+
+void MeshBuilder::triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 uvA, Vec2 uvB, Vec2 uvC, bool laid) {
     Vec3 pa = Vec3(transform_ * Vec4(a, 1)), pb = Vec3(transform_ * Vec4(b, 1)), pc = Vec3(transform_ * Vec4(c, 1));
     if (mirrored_) {
         std::swap(pb, pc);
@@ -91,10 +109,15 @@ void MeshBuilder::triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 uvA, Vec2 uvB, Vec2 uvC)
     // every normal well defined.
     if (glm::dot(n, n) < 1e-14f) return;
     const Vec3 normal = glm::normalize(n);
+    if (surface_ > 0 && laid) {
+        uvA = laidUv(pa, normal);
+        uvB = laidUv(pb, normal);
+        uvC = laidUv(pc, normal);
+    }
     const auto base = static_cast<std::uint32_t>(mesh_.vertices.size());
-    mesh_.vertices.push_back({pa, normal, uvA, color_});
-    mesh_.vertices.push_back({pb, normal, uvB, color_});
-    mesh_.vertices.push_back({pc, normal, uvC, color_});
+    mesh_.vertices.push_back({pa, normal, uvA, occluded(pa, normal), surface_});
+    mesh_.vertices.push_back({pb, normal, uvB, occluded(pb, normal), surface_});
+    mesh_.vertices.push_back({pc, normal, uvC, occluded(pc, normal), surface_});
     mesh_.indices.insert(mesh_.indices.end(), {base, base + 1, base + 2});
 }
 
@@ -196,6 +219,11 @@ void MeshBuilder::plane(Vec3 centre, Vec2 size) {
 void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
     triangle(a, b, c, {0, 0}, {1, 0}, {1, 1});
     triangle(a, c, d, {0, 0}, {1, 1}, {0, 1});
+}
+
+void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvA, Vec2 uvC) {
+    triangle(a, b, c, uvA, {uvC.x, uvA.y}, uvC, false);
+    triangle(a, c, d, uvA, uvC, {uvA.x, uvC.y}, false);
 }
 
 void MeshBuilder::extrude(const std::vector<Vec2>& outline, float depth) {

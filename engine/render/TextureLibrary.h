@@ -37,8 +37,14 @@ public:
         return it == textures_.end() ? nullptr : &it->second;
     }
 
+    // The textures that detail faces by their vertex's surface layer: layer n is names[n - 1]
+    // (layer 0 is plain). All share one size; the renderer leaves a layer of another size plain.
+    void setSurfaces(std::vector<std::string> names) { surfaces_ = std::move(names); }
+    const std::vector<std::string>& surfaces() const { return surfaces_; }
+
 private:
     std::unordered_map<std::string, TextureData> textures_;
+    std::vector<std::string> surfaces_;
     std::uint32_t nextRevision_ = 1;
 };
 

@@ -6,6 +6,7 @@
 
 #include "game/content/Models.h"
 #include "game/content/ModelsCommon.h"
+#include "game/content/Surfaces.h"
 
 namespace game::models {
 namespace {
@@ -25,6 +26,7 @@ struct BuildingStyle {
     Vec3 size;  // width (x), height without the roof cap, depth (z)
     int floors;
     eng::Color wall, trim;
+    surface::Layer surface;
     Vec2 window;  // width, height
     float bay;    // distance between window centres along a facade
     bool balconies, pitchedRoof, rooftopTank;
@@ -51,6 +53,17 @@ void facadeRect(MeshBuilder& b, const Facade& f, float across, float height, Vec
     b.quad(centre - x - y, centre + x - y, centre + x + y, centre - x + y);
 }
 
+// A window pane showing one of the window surface's four windows, picked by where it is, so
+// lit and dark windows mix over a facade at night.
+void windowPane(MeshBuilder& b, const Facade& f, float across, float height, Vec2 size) {
+    const Vec3 centre = f.base + f.along() * across + Vec3(0, height, 0) + f.normal * 0.02f;
+    const Vec3 x = f.along() * (size.x / 2), y(0, size.y / 2, 0);
+    const Vec3 at = centre * 7.3f + f.normal * 13.1f;
+    const int cell = static_cast<int>(std::fabs(std::sin(at.x + at.y * 1.7f + at.z * 2.9f)) * 4000) % 4;
+    const float u = static_cast<float>(cell) / 4;
+    b.quad(centre - x - y, centre + x - y, centre + x + y, centre - x + y, {u, 1}, {u + 0.25f, 0});
+}
+
 int baysOn(const Facade& f, float bay) { return std::max(1, static_cast<int>((f.width - 1.5f) / bay)); }
 
 float bayAt(const Facade& f, float bay, int i) {
@@ -63,6 +76,8 @@ bool isEntrance(const Facade& f, float bay, int floor, int i) {
 
 void buildingShell(MeshBuilder& b, const BuildingStyle& s) {
     const float floorHeight = s.size.y / static_cast<float>(s.floors);
+    b.setGroundOcclusion(2.5f);
+    b.setSurface(s.surface, {2, 2});
     b.setColor(s.wall);
     b.box({0, s.size.y / 2, 0}, s.size);
     // Bands between floors and a cap on the roof edge.
@@ -73,14 +88,18 @@ void buildingShell(MeshBuilder& b, const BuildingStyle& s) {
     if (s.pitchedRoof) {
         b.box({0, s.size.y + 0.1f, 0}, {s.size.x + 0.4f, 0.2f, s.size.z + 0.4f});
         b.setColor(rgb(150, 70, 50));
+        b.setSurface(surface::kRoofTiles, {2.5f, 2.5f});
         b.setTransform(placed({0, s.size.y + 0.2f, 0}, 90));  // ridge along X
         const float half = s.size.z / 2 + 0.3f;
         b.extrude({{-half, 0}, {half, 0}, {0, 0.45f * s.size.z}}, s.size.x + 0.3f);
         b.resetTransform();
+        b.setSurface(s.surface, {2, 2});
     } else {
         b.box({0, s.size.y + 0.3f, 0}, {s.size.x + 0.3f, 0.6f, s.size.z + 0.3f});
         b.setColor(rgb(90, 92, 96));
+        b.setSurface(surface::kRoofGravel, {3, 3});
         b.box({0, s.size.y + 0.55f, 0}, {s.size.x - 0.4f, 0.06f, s.size.z - 0.4f});
+        b.setSurface(s.surface, {2, 2});
     }
     if (s.rooftopTank) {
         b.setColor(rgb(150, 150, 155));
@@ -107,6 +126,7 @@ void buildingShell(MeshBuilder& b, const BuildingStyle& s) {
         }
     }
     // Entrance door and its canopy in the middle of the front.
+    b.setSurface(surface::kPlain);
     const Facade front = facades(s.size)[0];
     const float door = bayAt(front, s.bay, baysOn(front, s.bay) / 2);
     b.setColor(rgb(60, 45, 35));
@@ -118,24 +138,29 @@ void buildingShell(MeshBuilder& b, const BuildingStyle& s) {
 void buildingWindows(MeshBuilder& b, const BuildingStyle& s) {
     const float floorHeight = s.size.y / static_cast<float>(s.floors);
     b.setColor(kWindow);
+    b.setSurface(surface::kWindows);
     for (const Facade& f : facades(s.size)) {
         for (int i = 0; i < baysOn(f, s.bay); ++i) {
             for (int floor = 0; floor < s.floors; ++floor) {
                 if (isEntrance(f, s.bay, floor, i)) continue;
                 const float middle = floorHeight * static_cast<float>(floor) + 0.9f + s.window.y / 2;
-                facadeRect(b, f, bayAt(f, s.bay, i), middle, s.window, 0.02f);
+                windowPane(b, f, bayAt(f, s.bay, i), middle, s.window);
             }
         }
     }
 }
 
 const BuildingStyle kBuildings[] = {
-    {"building_1", {14, 15, 12}, 5, rgb(222, 205, 170), rgb(150, 110, 80), {1.3f, 1.5f}, 3.0f, true, false, false},
-    {"building_2", {16, 24, 14}, 8, rgb(232, 232, 228), rgb(190, 95, 70), {1.4f, 1.5f}, 3.2f, false, false, true},
-    {"building_3", {18, 39.6f, 18}, 12, rgb(150, 155, 162), rgb(95, 100, 108), {2.5f, 2.0f}, 3.0f, false, false,
-     true},
-    {"building_4", {10, 9, 10}, 3, rgb(175, 85, 65), rgb(240, 235, 225), {1.1f, 1.4f}, 2.6f, false, true, false},
-    {"building_5", {12, 28.8f, 12}, 9, rgb(185, 200, 210), rgb(70, 80, 95), {1.6f, 1.8f}, 2.8f, true, false, false},
+    {"building_1", {14, 15, 12}, 5, rgb(222, 205, 170), rgb(150, 110, 80), surface::kPlaster, {1.3f, 1.5f}, 3.0f,
+     true, false, false},
+    {"building_2", {16, 24, 14}, 8, rgb(232, 232, 228), rgb(190, 95, 70), surface::kPlaster, {1.4f, 1.5f}, 3.2f,
+     false, false, true},
+    {"building_3", {18, 39.6f, 18}, 12, rgb(150, 155, 162), rgb(95, 100, 108), surface::kPlaster, {2.5f, 2.0f}, 3.0f,
+     false, false, true},
+    {"building_4", {10, 9, 10}, 3, rgb(175, 85, 65), rgb(240, 235, 225), surface::kBrick, {1.1f, 1.4f}, 2.6f, false,
+     true, false},
+    {"building_5", {12, 28.8f, 12}, 9, rgb(185, 200, 210), rgb(70, 80, 95), surface::kPlaster, {1.6f, 1.8f}, 2.8f,
+     true, false, false},
 };
 
 void buildings(eng::MeshLibrary& library) {
@@ -153,8 +178,11 @@ void shop(eng::MeshLibrary& library) {
     const Vec3 size(12, 7.5f, 10);
     const Facade front = facades(size)[0];
     MeshBuilder b;
+    b.setGroundOcclusion(2.5f);
+    b.setSurface(surface::kPlaster, {2, 2});
     b.setColor(rgb(235, 225, 200));
     b.box({0, size.y / 2, 0}, size);
+    b.setSurface(surface::kPlain);
     b.setColor(rgb(120, 60, 45));
     b.box({0, size.y + 0.25f, 0}, {size.x + 0.3f, 0.5f, size.z + 0.3f});
     b.box({0, 1.6f, size.z / 2 + 0.05f}, {size.x, 3.2f, 0.1f});  // shop front frame
@@ -180,8 +208,9 @@ void shop(eng::MeshLibrary& library) {
     MeshBuilder g;
     g.setColor(kWindow);
     facadeRect(g, front, -1, 1.6f, {8.4f, 2.5f}, 0.13f);
+    g.setSurface(surface::kWindows);
     for (const Facade& f : facades(size)) {
-        for (int i = 0; i < baysOn(f, 3); ++i) facadeRect(g, f, bayAt(f, 3, i), 5.6f, {1.4f, 1.6f}, 0.02f);
+        for (int i = 0; i < baysOn(f, 3); ++i) windowPane(g, f, bayAt(f, 3, i), 5.6f, {1.4f, 1.6f});
     }
     addMesh(library, "shop_windows", g);
 }
@@ -190,13 +219,21 @@ void shop(eng::MeshLibrary& library) {
 
 void marking(MeshBuilder& b, float x, float z, Vec2 size) {
     b.setColor(kMarking);
+    b.setSurface(surface::kAsphalt, {4, 4});  // paint wears with the road under it
     b.plane({x, 0.02f, z}, size);
+}
+
+void asphalt(MeshBuilder& b, Vec3 centre, Vec2 size) {
+    b.setColor(kAsphalt);
+    b.setSurface(surface::kAsphalt, {4, 4});
+    b.plane(centre, size);
 }
 
 // Raised pavement slab from x0 to x1 and z0 to z1, with slab seams every two metres.
 void pavementSlab(MeshBuilder& b, float x0, float x1, float z0, float z1) {
     const RoadLayout& road = roadLayout();
     b.setColor(kPaving);
+    b.setSurface(surface::kPaving, {2, 2});
     b.box({(x0 + x1) / 2, road.kerbHeight / 2, (z0 + z1) / 2}, {x1 - x0, road.kerbHeight, z1 - z0});
     b.setColor(rgb(140, 136, 128));
     const float top = road.kerbHeight + 0.005f;
@@ -208,6 +245,7 @@ void pavementSlab(MeshBuilder& b, float x0, float x1, float z0, float z1) {
 void kerb(MeshBuilder& b, float x0, float x1, float z0, float z1) {
     const float height = roadLayout().kerbHeight + 0.01f;
     b.setColor(kKerb);
+    b.setSurface(surface::kKerb, {2, 0.5f});
     b.box({(x0 + x1) / 2, height / 2, (z0 + z1) / 2}, {x1 - x0, height, z1 - z0});
 }
 
@@ -215,8 +253,7 @@ void roadStraight(eng::MeshLibrary& library) {
     const RoadLayout& road = roadLayout();
     const float half = road.tileSize / 2, edge = road.roadHalfWidth;
     MeshBuilder b;
-    b.setColor(kAsphalt);
-    b.plane({0, 0, 0}, {2 * edge, road.tileSize});
+    asphalt(b, {0, 0, 0}, {2 * edge, road.tileSize});
     for (float side : {-1.f, 1.f}) {
         marking(b, side * (edge - 0.4f), 0, {0.15f, road.tileSize});
         marking(b, side * 0.12f, 0, {0.1f, road.tileSize});
@@ -234,9 +271,8 @@ void roadJunction(eng::MeshLibrary& library) {
     const RoadLayout& road = roadLayout();
     const float half = road.tileSize / 2, edge = road.roadHalfWidth;
     MeshBuilder b;
-    b.setColor(kAsphalt);
-    b.plane({0, 0, 0}, {2 * edge, road.tileSize});
-    for (float side : {-1.f, 1.f}) b.plane({side * (edge + half) / 2, 0, 0}, {half - edge, 2 * edge});
+    asphalt(b, {0, 0, 0}, {2 * edge, road.tileSize});
+    for (float side : {-1.f, 1.f}) asphalt(b, {side * (edge + half) / 2, 0, 0}, {half - edge, 2 * edge});
     // Each arm is built as the one towards +Z, with the corner on its right, then turned.
     for (float yaw : {0.f, 90.f, 180.f, 270.f}) {
         b.setTransform(placed({0, 0, 0}, yaw));
@@ -264,6 +300,7 @@ void pavementTile(eng::MeshLibrary& library) {
 void ground(eng::MeshLibrary& library) {
     MeshBuilder b;
     b.setColor(rgb(95, 130, 70));
+    b.setSurface(surface::kGrass, {5, 5});
     b.plane({0, -0.02f, 0}, {1000, 1000});
     addMesh(library, "ground", b);
 }

@@ -180,6 +180,7 @@ void sedanGlass(eng::MeshLibrary& library) {
 
 void policeBody(eng::MeshLibrary& library) {
     MeshBuilder b;
+    b.setGroundOcclusion(0.9f);  // sills and underside in the car's own shade
     sedanShell(b, kWhite);
     const float side = kSedanHalfWidth + 0.002f;
     const std::vector<Vec2> profile = sedanProfile();
@@ -200,6 +201,7 @@ void policeBody(eng::MeshLibrary& library) {
 
 void taxiBody(eng::MeshLibrary& library) {
     MeshBuilder b;
+    b.setGroundOcclusion(0.9f);  // sills and underside in the car's own shade
     sedanShell(b, kTaxiYellow);
     // Chequered band across the doors and a roof sign.
     const float side = kSedanHalfWidth + 0.002f;
@@ -225,6 +227,7 @@ void taxiBody(eng::MeshLibrary& library) {
 
 void sedanBody(eng::MeshLibrary& library) {
     MeshBuilder b;
+    b.setGroundOcclusion(0.9f);  // sills and underside in the car's own shade
     sedanShell(b, kWhite);  // painted by its material
     addMesh(library, "sedan_body", b);
 }
@@ -311,6 +314,7 @@ void van(eng::MeshLibrary& library) {
     const CarLayout& l = carLayout(CarKind::Van);
     const eng::Color cabPaint = rgb(235, 236, 238);
     MeshBuilder b;
+    b.setGroundOcclusion(0.9f);
     b.setColor(kTrim);
     b.box({0, 0.55f, -0.2f}, {1.5f, 0.22f, 5.6f});
     b.box({0, 0.56f, -2.98f}, {2.06f, 0.2f, 0.1f}, 0.02f);
@@ -363,6 +367,7 @@ void bus(eng::MeshLibrary& library) {
                                     {-5.5f, 2.9f}, {-5.5f, 0.6f}};
     side.insert(side.end(), rest.begin(), rest.end());
     MeshBuilder b;
+    b.setGroundOcclusion(0.9f);
     b.setColor(kWhite);
     extrudeProfile(b, side, 2 * halfWidth);
     const float flank = halfWidth + 0.003f;

@@ -1,7 +1,7 @@
 # Writes every shader in SHADER_DIR into one header as string constants, so the sources are part
 # of the program (the browser build has no files to read them from). scene.vert becomes
 # eng::shaders::kSceneVert.
-file(GLOB sources "${SHADER_DIR}/*.vert" "${SHADER_DIR}/*.frag")
+file(GLOB sources "${SHADER_DIR}/*.vert" "${SHADER_DIR}/*.frag" "${SHADER_DIR}/*.glsl")
 list(SORT sources)
 set(text "#pragma once\n// Generated from engine/platform/shaders/ by Embed.cmake; edit the shader files instead.\n\nnamespace eng::shaders {\n")
 foreach(source IN LISTS sources)

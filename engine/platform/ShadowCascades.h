@@ -1,0 +1,23 @@
+#pragma once
+// Where the sun's two shadow maps lie: the near one covers the first metres in front of the
+// camera sharply, the far one the street beyond more coarsely. Kept free of GL so it can be tested.
+#include <array>
+
+#include "engine/render/RenderFrame.h"
+
+namespace eng {
+
+inline constexpr float kShadowNearSplit = 22;  // metres from the eye where the far cascade takes over
+inline constexpr float kShadowFarSplit = 110;  // and where shadows end
+inline constexpr int kShadowMapSize = 1024;    // texels along each cascade's edge
+
+struct ShadowCascade {
+    Mat4 viewProjection;  // world to the cascade's clip space (GL conventions)
+    Mat4 lookup;          // world to texture coordinates 0..1 and depth 0..1
+};
+
+// Each cascade's square holds the bounding sphere of its slice of the view, moved in whole texels
+// so the shadows do not shimmer as the camera moves. sunDirection is the way the light travels.
+std::array<ShadowCascade, 2> shadowCascades(const CameraView& camera, float aspect, Vec3 sunDirection);
+
+}  // namespace eng
