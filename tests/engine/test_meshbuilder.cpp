@@ -232,3 +232,45 @@ TEST(MeshBuilder, PaintsWithTheCurrentColour) {
 }
 
 }  // namespace
+
+TEST(MeshBuilder, SurfacesAreLaidInMetresAcrossNeighbouringFaces) {
+    eng::MeshBuilder b;
+    b.setSurface(3, {2, 4});
+    b.plane({0, 0, 0}, {2, 2});
+    b.plane({2, 0, 0}, {2, 2});  // the next tile along X
+    const eng::MeshData mesh = b.build();
+    for (const eng::Vertex& v : mesh.vertices) {
+        EXPECT_EQ(v.surface, 3.f);
+        EXPECT_FLOAT_EQ(v.uv.x, v.position.x / 2) << "one repeat every 2 m, continuing over the seam";
+        EXPECT_FLOAT_EQ(v.uv.y, -v.position.z / 4);
+    }
+
+    eng::MeshBuilder plain;
+    plain.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0});
+    EXPECT_EQ(plain.build().vertices[0].surface, 0.f);
+
+    eng::MeshBuilder pane;
+    pane.setSurface(9);
+    pane.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.25f, 1}, {0.5f, 0});
+    const eng::MeshData p = pane.build();
+    EXPECT_EQ(p.vertices[0].uv, eng::Vec2(0.25f, 1)) << "a quad's own rectangle wins over the laid one";
+    EXPECT_EQ(p.vertices[2].uv, eng::Vec2(0.5f, 0));
+}
+
+TEST(MeshBuilder, GroundOcclusionDarkensTheFootOfWallsAndUndersidesOnly) {
+    eng::MeshBuilder b;
+    b.setColor({1, 1, 1, 1});
+    b.setGroundOcclusion(2);
+    b.box({0, 2, 0}, {2, 4, 2});
+    float footWall = 1, topWall = 0, roof = 0, underside = 1;
+    for (const eng::Vertex& v : b.build().vertices) {
+        if (v.normal.y > 0.5f) roof = v.color.r;
+        else if (v.normal.y < -0.5f) underside = v.color.r;
+        else if (v.position.y < 0.01f) footWall = v.color.r;
+        else topWall = v.color.r;
+    }
+    EXPECT_EQ(roof, 1.f);
+    EXPECT_EQ(topWall, 1.f) << "above the reach the wall keeps its colour";
+    EXPECT_LT(footWall, 0.6f);
+    EXPECT_LT(underside, footWall);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -187,3 +188,36 @@ TEST(TextureLibrary, KeepsOnlyWellFormedPicturesAndMarksReplacements) {
 }
 
 }  // namespace
+
+TEST_F(Batches, ShadowsTakeOpaqueItemsInTheLightsViewOneBatchPerMesh) {
+    const std::vector<DrawItem> draws = {item(house, Vec3(0)), item(lamp, Vec3(1, 0, 0)),
+                                         item(house, Vec3(2, 0, 0), 1, "brick"), item(glass, Vec3(3, 0, 0), 0.5f),
+                                         item(house, Vec3(5e4f, 0, 0))};
+    const eng::BatchPlan p = eng::planShadowBatches(draws, meshes, viewProjection);
+    ASSERT_EQ(p.batches.size(), 2u) << "textures do not split a shadow batch; glass casts none";
+    EXPECT_EQ(p.batches[0].mesh, house);
+    EXPECT_EQ(p.batches[0].count, 2u) << "the house far outside the light's view is left out";
+    EXPECT_EQ(p.batches[1].mesh, lamp);
+    EXPECT_EQ(p.order, (std::vector<std::uint32_t>{0, 2, 1}));
+}
+
+TEST_F(Batches, AnItemIsLitByTheNearestLightsThatReachIt) {
+    // The triangle's bounds: centre (0.5, 0.5, 0), radius about 0.71.
+    struct Case {
+        std::vector<eng::Vec4> lights;  // position, range
+        std::array<float, eng::kLightsPerItem> chosen;
+    };
+    const std::vector<Case> cases = {
+        {{}, {-1, -1, -1, -1}},
+        {{{10, 0, 0, 5}}, {-1, -1, -1, -1}},                 // too far to reach
+        {{{3, 0.5f, 0, 2}}, {0, -1, -1, -1}},                // reaches the bounds, not the centre
+        {{{1, 0, 0, 3}, {4, 0, 0, 9}}, {1, 0, -1, -1}},      // the one reaching deepest in first
+        {{{0, 0, 0, 2}, {0, 0, 0, 3}, {0, 0, 0, 4}, {0, 0, 0, 5}, {0, 0, 0, 6}, {0, 0, 0, 1.5f}},
+         {4, 3, 2, 1}},                                      // only the few that reach furthest in
+    };
+    const eng::MeshData& mesh = meshes.get(house);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(eng::lightsTouching(item(house, Vec3(0)), mesh, cases[i].lights), cases[i].chosen);
+    }
+}
