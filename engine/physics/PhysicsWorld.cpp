@@ -642,6 +642,22 @@ void PhysicsWorld::clear() {
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
 
+float PhysicsWorld::castStatic(const Vec3& from, const Vec3& to) {
+    // The nearest hit that is static and solid: moving bodies and triggers are looked through.
+    struct StaticOnly : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return o->isStaticObject() && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+                   ClosestRayResultCallback::needsCollision(proxy);
+        }
+    };
+    const btVector3 a = toBt(from), b = toBt(to);
+    StaticOnly hit(a, b);
+    impl_->world.rayTest(a, b, hit);
+    return hit.hasHit() ? float(hit.m_closestHitFraction) : 1.f;
+}
+
 void PhysicsWorld::add(Rigidbody& body) {
     if (body.registered_) return;
     body.registered_ = true;

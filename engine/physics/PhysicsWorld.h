@@ -31,6 +31,8 @@
 // each other at that point just before the step.
 #include <memory>
 
+#include "engine/core/Math.h"
+
 class btDiscreteDynamicsWorld;
 
 namespace eng {
@@ -53,6 +55,10 @@ public:
 
     // Bullet's world, for packages that simulate on top of it (vehicles cast their wheel rays).
     btDiscreteDynamicsWorld& bullet();
+
+    // How far along the segment from `from` to `to` (0..1) it first meets a solid static collider
+    // (walls, buildings); 1 when it meets none. Bodies built in the last step only.
+    float castStatic(const Vec3& from, const Vec3& to);
 
     // Components call these when they are enabled and disabled.
     void add(Rigidbody& body);

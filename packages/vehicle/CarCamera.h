@@ -37,6 +37,8 @@ protected:
     }
 
 private:
+    eng::Vec3 clearOfWalls(const eng::Vec3& target, const eng::Vec3& wanted);
+
     float heading_ = 0;    // the car's yaw, smoothed, degrees
     float orbitYaw_ = 0;   // the player's swing, degrees
     bool placed_ = false;  // the first placement snaps

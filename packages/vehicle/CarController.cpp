@@ -25,6 +25,7 @@ constexpr float kStandingKmh = 1;       // slower than this the car counts as st
 constexpr float kReverseForceShare = 0.6f;
 constexpr float kGovernorShare = 0.08f;  // the engine fades out over the last 8% of top speed
 constexpr float kHandbrakeGrip = 0.5f;   // rear grip share while the handbrake is held
+constexpr float kFrontGrip = 0.92f;      // the front lets go first at the limit: a little understeer
 constexpr float kHarmlessSpeed = 3;      // m/s: bumps slower than this leave no damage
 constexpr float kDamagePerSpeed = 2;     // damage per m/s above that
 constexpr float kDarkestShade = 0.4f;    // the body's brightness at full damage
@@ -133,6 +134,7 @@ void CarController::bind(eng::Binder<CarController>& b) {
         .field("reverseTopSpeedKmh", &CarController::reverseTopSpeedKmh)
         .field("maxSteerAngle", &CarController::maxSteerAngle)
         .field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle)
+        .field("steerFadeKmh", &CarController::steerFadeKmh)
         .field("steerSpeed", &CarController::steerSpeed)
         .field("wheelRadius", &CarController::wheelRadius)
         .field("suspensionRestLength", &CarController::suspensionRestLength)
@@ -154,6 +156,11 @@ void CarController::bind(eng::Binder<CarController>& b) {
 eng::Rigidbody* CarController::body() const {
     eng::Rigidbody* rb = object().get<eng::Rigidbody>();
     return rb && rb->isActiveAndEnabled() ? rb : nullptr;
+}
+
+float CarController::steeringLock(float kmh) const {
+    const float share = kmh / std::max(steerFadeKmh, 1.f);
+    return highSpeedSteerAngle + (maxSteerAngle - highSpeedSteerAngle) / (1 + share * share);
 }
 
 float CarController::speedKmh() const {
@@ -237,7 +244,7 @@ void CarController::drive(float dt) {
 
     const float kmh = speedKmh();
     steer_ = approach(steer_, steerInput, steerSpeed * dt);
-    const float lock = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * std::min(1.f, std::fabs(kmh) / topSpeedKmh);
+    const float lock = steeringLock(kmh);
     const float mass = body()->mass;
 
     float engineForce = 0, wheelBrake = 0;  // newtons
@@ -262,7 +269,7 @@ void CarController::drive(float dt) {
         if (!rear) vehicle_->setSteeringValue(glm::radians(lock) * steer_, i);
         vehicle_->applyEngineForce(rear ? engineForce / 2 : 0, i);
         vehicle_->setBrake((rear && handbrake ? handbrakeForce : wheelBrake) * dt, i);  // Bullet takes an impulse
-        w.m_frictionSlip = rear && handbrake ? wheelGrip * kHandbrakeGrip : wheelGrip;
+        w.m_frictionSlip = rear ? (handbrake ? wheelGrip * kHandbrakeGrip : wheelGrip) : wheelGrip * kFrontGrip;
     }
     const btVector3 v = chassis_->getLinearVelocity();
     const float speed = v.length();

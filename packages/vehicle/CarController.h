@@ -43,7 +43,8 @@ public:
     float topSpeedKmh = 180;
     float reverseTopSpeedKmh = 35;
     float maxSteerAngle = 35;       // degrees, standing still
-    float highSpeedSteerAngle = 8;  // degrees, at the top speed
+    float highSpeedSteerAngle = 8;  // degrees, approached at speed
+    float steerFadeKmh = 30;        // the lock is halfway between the two at this speed
     float steerSpeed = 4;           // full lock takes 1/steerSpeed s
     float wheelRadius = 0.36f;
     float suspensionRestLength = 0.3f;
@@ -64,6 +65,9 @@ public:
     // The damage button. The game's own handler, kept here because it acts on this component.
     void DamageKullan() { useDamage = true; }
 
+    // Full lock at this speed, degrees: all of it standing still, falling off quickly with speed
+    // so that full lock at town speeds turns the car without throwing it at the kerb.
+    float steeringLock(float kmh) const;
     // Signed speed along the car's nose, km/h; negative while reversing.
     float speedKmh() const;
     // The car's own Rigidbody while it takes part; nullptr otherwise.

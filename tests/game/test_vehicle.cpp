@@ -12,6 +12,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/save/MemoryPrefStore.h"
 #include "engine/scenario/ScenarioRunner.h"
@@ -395,3 +396,59 @@ TEST(VehicleScenarioSteps, BadArgumentsAreReported) {
 }
 
 }  // namespace
+
+TEST(CarController, FullLockFallsOffQuicklyWithSpeed) {
+    Track t;
+    const pkg::CarController& car = t.controller();
+    struct Case {
+        float kmh, least, most;  // degrees
+    };
+    const std::vector<Case> cases = {{0, 35, 35}, {40, 15, 20}, {80, 9, 13}, {120, 8, 11}, {-40, 15, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kmh);
+        EXPECT_GE(car.steeringLock(c.kmh), c.least);
+        EXPECT_LE(car.steeringLock(c.kmh), c.most);
+    }
+}
+
+TEST(CarController, FullLockAtEightyKeepsTheCarOnTheRoad) {
+    Track t;
+    t.speedUpTo(80);
+    t.pedals(0.6f, 0, 1);
+    const Vec3 start = t.car().position();
+    t.seconds(1);
+    // Wider than the 20 m of a street's turn: the car bends, it does not spin or hook.
+    const Vec3 moved = t.car().position() - start;
+    EXPECT_GT(t.kmh(), 55.f) << "no spin";
+    EXPECT_GT(std::fabs(moved.x), 1.f) << "it turns";
+    EXPECT_GT(glm::length(moved), 15.f);
+}
+
+TEST(CarCamera, StaysOutsideWallsAlongsideAndBehindTheCar) {
+    // The car stands at the origin facing +Z; the rig wants to be 8.5 m behind and 3 m up.
+    struct Case {
+        const char* where;
+        Vec3 wallAt, wallSize;
+    };
+    const std::vector<Case> cases = {
+        {"wall right behind", {0, 1.5f, -4}, {20, 3, 1}},
+        {"tall building behind", {0, 10, -9}, {30, 20, 6}},
+        {"corner behind and to the left", {-3, 5, -6}, {4, 10, 4}},
+        {"wall alongside", {1.8f, 5, 0}, {0.5f, 10, 30}},
+        {"nothing in the way", {0, 1.5f, 40}, {20, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Rig r;
+        r.t.wall(c.wallAt, c.wallSize);
+        r.t.seconds(0.2f);
+        const Vec3 eye = r.object.position(), car = r.t.car().position() + Vec3(0, 1, 0);
+        const Vec3 low = c.wallAt - c.wallSize * 0.5f, high = c.wallAt + c.wallSize * 0.5f;
+        const bool inside = glm::all(glm::greaterThan(eye, low)) && glm::all(glm::lessThan(eye, high));
+        EXPECT_FALSE(inside) << "camera at " << eye.x << ", " << eye.y << ", " << eye.z;
+        EXPECT_EQ(r.t.engine->physics().castStatic(car, eye), 1.f) << "the car is in sight";
+        if (c.wallAt.z > 0) {
+            EXPECT_NEAR(glm::length(eye - car), glm::length(Vec3(0, 2, -8.5f)), 0.05f) << "not pulled in for nothing";
+        }
+    }
+}
