@@ -19,7 +19,7 @@ struct ChaseView {
     bool orbit;
 };
 constexpr ChaseView kCloseChase{8.5f, 3, true};
-constexpr ChaseView kFarChase{9.5f, 3.5f, false};
+constexpr ChaseView kFarChase{16, 6, false};  // far enough back and high to see the street around
 
 }  // namespace
 

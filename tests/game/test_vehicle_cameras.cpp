@@ -88,7 +88,7 @@ TEST(TorvikCamera, SetUpAppliesTheStoredMode) {
     const Case cases[] = {
         {0, false, 8.5f, 3, true},
         {1, true, 5, 1, false},  // the cabin view leaves the rig alone
-        {2, false, 9.5f, 3.5f, false},
+        {2, false, 16, 6, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -111,7 +111,7 @@ TEST(TorvikCamera, ButtonCyclesThroughTheModesAndStoresEach) {
     };
     const Step steps[] = {
         {1, true, 8.5f, 3, true},  // the cabin keeps the close chase settings
-        {2, false, 9.5f, 3.5f, false},
+        {2, false, 16, 6, false},
         {0, false, 8.5f, 3, true},
         {1, true, 8.5f, 3, true},
     };
