@@ -5,6 +5,7 @@
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LanguageTypes.h"
 #include "game/onfoot/OnFootTypes.h"
+#include "game/modes/MissionTypes.h"
 #include "game/police/PoliceTypes.h"
 #include "game/garage/GarageExtrasTypes.h"
 #include "game/garage/GarageTypes.h"
@@ -30,6 +31,7 @@ void registerGameTypes(eng::TypeRegistry& types) {
     game::registerPoliceTypes(types);
     game::registerGarageExtrasTypes(types);
     game::registerOnFootTypes(types);
+    game::registerMissionTypes(types);
 }
 
 }  // namespace game
