@@ -1,5 +1,6 @@
 #include "game/modes/MissionTypes.h"
 
+#include "game/modes/MissionGoal.h"
 #include "game/modes/Missions.h"
 
 namespace game {
@@ -9,6 +10,8 @@ void registerMissionTypes(eng::TypeRegistry& types) {
     types.add<Fps>("Fps");
     types.add<GorevMenu>("GorevMenu");
     types.add<GorevAc>("GorevAc");
+    types.add<GorevHedef>("GorevHedef");
+    types.add<GorevKapisi>("GorevKapisi");
 }
 
 }  // namespace game
