@@ -1,7 +1,11 @@
 #include "engine/app/Engine.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
@@ -11,7 +15,9 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace eng {
 
@@ -26,7 +32,13 @@ struct Engine::PendingLoad {
 
 namespace {
 
-void spawnOpener(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+// A new tab, so the game's page stays where it is; the link is passed as a string, never as code.
+void openWithSystem(const std::string& url) {
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+}
+#else
+void openWithSystem(const std::string& url) {
     // The link is one argument of the opener: no shell ever sees it.
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid = 0;
@@ -37,6 +49,7 @@ void spawnOpener(const std::string& url) {
     // Not waited for: the opener's process is reaped by a later waitpid.
     waitpid(-1, nullptr, WNOHANG);
 }
+#endif
 
 bool isWebLink(const std::string& url) {
     const bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
@@ -55,7 +68,7 @@ Engine::Engine(const TypeRegistry& types, std::unique_ptr<PrefStore> prefs, std:
       ui_(std::make_unique<UiSystem>()),
       audio_(std::make_unique<AudioSystem>(std::make_unique<NullAudioDevice>())),
       physics_(std::make_unique<PhysicsWorld>()),
-      linkOpener_(spawnOpener) {
+      linkOpener_(openWithSystem) {
     services_.provide(*this);
     services_.provide(types_);
     services_.provide(*prefs_);

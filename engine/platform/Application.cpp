@@ -10,6 +10,10 @@
 #include <iostream>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/app/Engine.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/app/EngineTypes.h"
@@ -230,6 +234,28 @@ float frameSeconds(std::chrono::steady_clock::time_point& last) {
     return std::fmin(std::fmax(dt, 0.f), 0.1f);  // a stall (dragging the window) is not a leap in the game
 }
 
+// One played frame after another, until the game quits, the window closes or the asked-for
+// frames are done.
+struct PlayLoop {
+    Engine& engine;
+    Presenter& presenter;
+    const LaunchOptions& opt;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    long n = 0;
+    bool failed = false;
+
+    // False once there is no next frame.
+    bool step() {
+        if (engine.quitRequested() || (opt.frames >= 0 && n >= opt.frames) || !presenter.poll()) return false;
+        // A fixed step when a frame count is asked for, so screenshots are repeatable.
+        engine.frame(opt.frames >= 0 ? 1.f / 60.f : frameSeconds(last));
+        ++n;
+        const bool lastFrame = opt.frames >= 0 && n == opt.frames;
+        if (!presenter.draw(lastFrame ? opt.screenshot : "")) failed = true;
+        return true;
+    }
+};
+
 }  // namespace
 
 int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
@@ -300,18 +326,22 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
     }
     int rc = 0;
     if (presenter) {
-        auto last = std::chrono::steady_clock::now();
-        FrameClock::time_point due = last;
-        for (long n = 0; !engine.quitRequested() && (opt.frames < 0 || n < opt.frames); ++n) {
-            if (!presenter->poll()) break;
-            // A fixed step when a frame count is asked for, so screenshots are repeatable.
-            engine.frame(opt.frames >= 0 ? 1.f / 60.f : frameSeconds(last));
-            const bool last_frame = opt.frames >= 0 && n + 1 == opt.frames;
-            if (!presenter->draw(last_frame ? opt.screenshot : "")) rc = 1;
+        PlayLoop loop{engine, *presenter, opt};
+#ifdef __EMSCRIPTEN__
+        // The browser calls each frame in turn; this never returns, and the locals above stay
+        // alive for the page's life.
+        emscripten_set_main_loop_arg([](void* arg) {
+            if (!static_cast<PlayLoop*>(arg)->step()) emscripten_cancel_main_loop();
+        }, &loop, 0, true);
+#else
+        FrameClock::time_point due = FrameClock::now();
+        while (loop.step()) {
             // Vsync holds frames to the display's rate; the game's cap may ask for fewer.
             due = nextFrameStart(due, FrameClock::now(), engine.display().targetFrameRate);
             std::this_thread::sleep_until(due);
         }
+#endif
+        if (loop.failed) rc = 1;
         if (opt.stats) presenter->printStats();
     } else {
         for (long n = 0; !engine.quitRequested() && (opt.frames < 0 || n < opt.frames); ++n) engine.frame(1.f / 60.f);

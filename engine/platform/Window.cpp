@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include "engine/platform/GlApi.h"
 #define GLFW_INCLUDE_NONE
@@ -38,9 +44,55 @@ std::string keyName(int key) {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's standard gamepad layout; the triggers (6, 7) are read as axes.
+constexpr const char* kGamepadButtons[] = {
+    "a", "b", "x", "y", "left_bumper", "right_bumper", "", "", "back", "start", "left_thumb", "right_thumb",
+    "dpad_up", "dpad_down", "dpad_left", "dpad_right", "guide"};
+
+// The first pad the browser reports in its standard layout; false when there is none.
+bool readFirstGamepad(GamepadInput& out, std::vector<std::string>& held) {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    EmscriptenGamepadEvent pad{};
+    const int count = emscripten_get_num_gamepads();
+    int i = 0;
+    while (i < count && !(emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected &&
+                          std::string(pad.mapping) == "standard"))
+        ++i;
+    if (i == count) return false;
+    out.leftStickX = pad.numAxes > 0 ? float(pad.axis[0]) : 0.f;
+    out.leftStickY = pad.numAxes > 1 ? float(pad.axis[1]) : 0.f;
+    out.rightStickX = pad.numAxes > 2 ? float(pad.axis[2]) : 0.f;
+    out.leftTrigger = pad.numButtons > 6 ? float(pad.analogButton[6]) : 0.f;
+    out.rightTrigger = pad.numButtons > 7 ? float(pad.analogButton[7]) : 0.f;
+    const int buttons = std::min(pad.numButtons, int(std::size(kGamepadButtons)));
+    for (int b = 0; b < buttons; ++b)
+        if (pad.digitalButton[b] && *kGamepadButtons[b]) held.emplace_back(kGamepadButtons[b]);
+    return true;
+}
+#else
 constexpr const char* kGamepadButtons[GLFW_GAMEPAD_BUTTON_LAST + 1] = {
     "a", "b", "x", "y", "left_bumper", "right_bumper", "back", "start", "guide", "left_thumb", "right_thumb",
     "dpad_up", "dpad_right", "dpad_down", "dpad_left"};
+
+// The first joystick GLFW knows as a gamepad; false when there is none.
+bool readFirstGamepad(GamepadInput& out, std::vector<std::string>& held) {
+    GLFWgamepadstate state;
+    int joystick = GLFW_JOYSTICK_1;
+    while (joystick <= GLFW_JOYSTICK_LAST && !(glfwJoystickIsGamepad(joystick) && glfwGetGamepadState(joystick, &state)))
+        ++joystick;
+    if (joystick > GLFW_JOYSTICK_LAST) return false;
+    out.leftStickX = state.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+    out.leftStickY = state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
+    out.rightStickX = state.axes[GLFW_GAMEPAD_AXIS_RIGHT_X];
+    // Triggers rest at -1.
+    out.leftTrigger = (state.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] + 1) * 0.5f;
+    out.rightTrigger = (state.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] + 1) * 0.5f;
+    for (int b = 0; b <= GLFW_GAMEPAD_BUTTON_LAST; ++b)
+        if (state.buttons[b] == GLFW_PRESS) held.emplace_back(kGamepadButtons[b]);
+    return true;
+}
+#endif
 
 void appendUtf8(std::string& out, unsigned int cp) {
     if (cp < 0x80) {
@@ -113,6 +165,9 @@ Window::Window(GLFWwindow* window) : window_(window) {
     });
     glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) { from(w).onFocus(focused == GLFW_TRUE); });
     focused_ = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
+#ifdef __EMSCRIPTEN__
+    listenForTouches();
+#endif
 }
 
 Window::~Window() {
@@ -142,6 +197,11 @@ FramebufferSize Window::framebufferSize() const {
 
 void Window::setTitle(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
 
+#ifdef __EMSCRIPTEN__
+// The page sizes the canvas to the browser's window (web/shell.html), and a browser goes full
+// screen only from a player's gesture.
+void Window::setFullscreen(bool, int, int) {}
+#else
 void Window::setFullscreen(bool fullscreen, int width, int height) {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
@@ -156,6 +216,7 @@ void Window::setFullscreen(bool fullscreen, int width, int height) {
     const int y = mode ? (mode->height - height) / 2 : 0;
     glfwSetWindowMonitor(window_, nullptr, std::max(x, 0), std::max(y, 0), width, height, GLFW_DONT_CARE);
 }
+#endif
 
 void Window::onKey(int key, int action) {
     const std::string name = keyName(key);
@@ -196,6 +257,47 @@ void Window::onMouseButton(int button, int action) {
     pending_.pointers.push_back({mouseDown_ ? PointerInput::Kind::Down : PointerInput::Kind::Up, 0, cursor_});
 }
 
+#ifdef __EMSCRIPTEN__
+// Every finger is a pointer of its own, so the wheel and the pedals are held at once. GLFW's own
+// single finger as a mouse is switched off, or the first finger would count twice.
+void Window::listenForTouches() {
+    EM_ASM({
+        for (const name of ["touchstart", "touchmove", "touchend", "touchcancel"]) {
+            Module.canvas.removeEventListener(name, GLFW.onMouseButtonDown, true);
+            Module.canvas.removeEventListener(name, GLFW.onMouseButtonUp, true);
+            Module.canvas.removeEventListener(name, GLFW.onMousemove, true);
+        }
+    });
+    const auto callback = [](int type, const EmscriptenTouchEvent* event, void* user) -> EM_BOOL {
+        static_cast<Window*>(user)->onTouches(type, *event);
+        return EM_TRUE;  // no emulated mouse events after the touch
+    };
+    emscripten_set_touchstart_callback("#canvas", this, true, callback);
+    emscripten_set_touchmove_callback("#canvas", this, true, callback);
+    emscripten_set_touchend_callback("#canvas", this, true, callback);
+    emscripten_set_touchcancel_callback("#canvas", this, true, callback);
+}
+
+void Window::onTouches(int eventType, const EmscriptenTouchEvent& event) {
+    // Touches come in CSS pixels; the window's size is the canvas's in device pixels.
+    double cssWidth = 1, cssHeight = 1;
+    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    int width = 1, height = 1;
+    glfwGetWindowSize(window_, &width, &height);
+    const auto kind = eventType == EMSCRIPTEN_EVENT_TOUCHSTART  ? PointerInput::Kind::Down
+                      : eventType == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerInput::Kind::Move
+                                                                : PointerInput::Kind::Up;
+    for (int i = 0; i < event.numTouches; ++i) {
+        const EmscriptenTouchPoint& touch = event.touches[i];
+        if (!touch.isChanged) continue;
+        const Vec2 at = toReference(double(touch.targetX) * width / std::max(cssWidth, 1.0),
+                                    double(touch.targetY) * height / std::max(cssHeight, 1.0));
+        // Pointer 0 is the mouse; a finger's browser id is unique while it is down.
+        pending_.pointers.push_back({kind, int(touch.identifier) + 1, at});
+    }
+}
+#endif
+
 void Window::onFocus(bool focused) {
     focused_ = focused;
     if (!focused) releaseEverything();
@@ -211,22 +313,8 @@ void Window::releaseEverything() {
 
 void Window::readGamepad(GamepadInput& out) {
     out = GamepadInput{};
-    GLFWgamepadstate state;
-    int joystick = GLFW_JOYSTICK_1;
-    while (joystick <= GLFW_JOYSTICK_LAST && !(glfwJoystickIsGamepad(joystick) && glfwGetGamepadState(joystick, &state)))
-        ++joystick;
-    out.connected = joystick <= GLFW_JOYSTICK_LAST;
     std::vector<std::string> held;
-    if (out.connected) {
-        out.leftStickX = state.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
-        out.leftStickY = state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
-        out.rightStickX = state.axes[GLFW_GAMEPAD_AXIS_RIGHT_X];
-        // Triggers rest at -1.
-        out.leftTrigger = (state.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] + 1) * 0.5f;
-        out.rightTrigger = (state.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] + 1) * 0.5f;
-        for (int b = 0; b <= GLFW_GAMEPAD_BUTTON_LAST; ++b)
-            if (state.buttons[b] == GLFW_PRESS) held.emplace_back(kGamepadButtons[b]);
-    }
+    out.connected = readFirstGamepad(out, held);
     for (const std::string& name : held)
         if (std::find(buttonsHeld_.begin(), buttonsHeld_.end(), name) == buttonsHeld_.end())
             out.buttonsPressed.push_back(name);

@@ -9,6 +9,10 @@
 
 struct GLFWwindow;
 
+#ifdef __EMSCRIPTEN__
+struct EmscriptenTouchEvent;
+#endif
+
 namespace eng {
 
 struct WindowOptions {
@@ -46,6 +50,10 @@ private:
     void onCursor(double x, double y);
     void onMouseButton(int button, int action);
     void onFocus(bool focused);
+#ifdef __EMSCRIPTEN__
+    void listenForTouches();
+    void onTouches(int eventType, const EmscriptenTouchEvent& event);
+#endif
     void releaseEverything();
     Vec2 toReference(double x, double y) const;
     void readGamepad(GamepadInput& out);

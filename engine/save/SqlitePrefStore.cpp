@@ -1,5 +1,8 @@
 #include "engine/save/SqlitePrefStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sqlite3.h>
 
 #include <cstring>
@@ -359,6 +362,25 @@ void SqlitePrefStore::save() {
     if (!failed) failed = db_->commitAll(unsaved_);
     if (failed) return noteTrouble(failed->reason);
     unsaved_.clear();
+#ifdef __EMSCRIPTEN__
+    // The file lives in memory until copied into IndexedDB; at once, so a closed tab keeps it.
+    // Saves made while a copy is under way are taken by one more copy after it.
+    EM_ASM({
+        if (Module.savedStateCopying) {
+            Module.savedStateAgain = true;
+            return;
+        }
+        Module.savedStateCopying = true;
+        (function copy() {
+            FS.syncfs(false, function(error) {
+                if (error) console.error("devriye: the saved state could not be stored in the browser: " + error);
+                Module.savedStateCopying = Module.savedStateAgain;
+                Module.savedStateAgain = false;
+                if (Module.savedStateCopying) copy();
+            });
+        })();
+    });
+#endif
     if (!trouble_.empty()) log_("prefs: " + path_ + ": saving again");
     trouble_.clear();
 }
