@@ -10,7 +10,6 @@ namespace game {
 void registerGarageExtrasTypes(eng::TypeRegistry& types) {
     types.add<SaveField>("SaveField");
     types.add<SaveField2>("SaveField2");
-    types.add<PlateShop>("PlateShop");
     types.add<CharacterSelect>("CharacterSelect");
     types.add<CharacterSelect2>("CharacterSelect2");
     types.add<DragUI>("DragUI");

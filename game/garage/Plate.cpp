@@ -83,18 +83,4 @@ void plakaDegis(eng::PrefStore& prefs, const PlatePayment& payment) {
     if (payment.coinText) payment.coinText->text = formatAmount(*payment.coinScore);
 }
 
-void PlateShop::bind(eng::Binder<PlateShop>& b) {
-    DEVRIYE_FIELD(b, saveScript).required();
-    DEVRIYE_FIELD(b, click);
-    DEVRIYE_FIELD(b, coinScore);
-    DEVRIYE_FIELD(b, coinText).required();
-    DEVRIYE_FIELD(b, notEnough).required();
-    DEVRIYE_FIELD(b, notSound);
-    DEVRIYE_HANDLER(b, PlakaDegis);
-}
-
-void PlateShop::PlakaDegis() {
-    plakaDegis(engine().prefs(), {saveScript, click, notEnough, notSound, &coinScore, coinText});
-}
-
 }  // namespace game

@@ -54,19 +54,4 @@ struct PlatePayment {
 // shows the not-enough panel and leaves the plate as it was.
 void plakaDegis(eng::PrefStore& prefs, const PlatePayment& payment);
 
-// Holds the plate button's references until the spoiler shop, whose coin label and
-// not-enough panel the plate shares, takes the button over.
-class PlateShop : public eng::Component {
-public:
-    static void bind(eng::Binder<PlateShop>& b);
-    SaveField* saveScript = nullptr;
-    eng::SoundSource* click = nullptr;
-    int coinScore = 0;
-    eng::Label* coinText = nullptr;
-    eng::Object* notEnough = nullptr;
-    eng::SoundSource* notSound = nullptr;
-
-    void PlakaDegis();
-};
-
 }  // namespace game

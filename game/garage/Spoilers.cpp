@@ -22,11 +22,13 @@ void Spoilers::bind(eng::Binder<Spoilers>& b) {
     DEVRIYE_FIELD(b, Tick);
     DEVRIYE_FIELD(b, notEnough);
     DEVRIYE_FIELD(b, notSound);
+    DEVRIYE_FIELD(b, saveScript);
     b.handlers("Spoiler", 13, &Spoilers::pickSpoiler);
     DEVRIYE_HANDLER(b, SpoilerNO);
     DEVRIYE_HANDLER(b, SpoilerBuyYES);
     DEVRIYE_HANDLER(b, SpoilerBuyNO);
     DEVRIYE_HANDLER(b, DisableAll);
+    DEVRIYE_HANDLER(b, PlakaDegis);
 }
 
 void Spoilers::onStart() {
@@ -63,6 +65,11 @@ void Spoilers::SpoilerBuyNO() {
 
 void Spoilers::DisableAll() {
     for (eng::Object* s : spoiler) setShown(s, false);
+}
+
+// The plate shares this category's coin label and not-enough panel.
+void Spoilers::PlakaDegis() {
+    plakaDegis(engine().prefs(), {saveScript, click, notEnough, notSound, &coinScore, coinText});
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/TypeRegistry.h"
+#include "game/garage/Plate.h"
 #include "game/garage/ShopCategory.h"
 
 namespace game {
@@ -24,6 +25,7 @@ public:
     eng::SoundSource* Tick = nullptr;
     eng::Object* notEnough = nullptr;
     eng::SoundSource* notSound = nullptr;
+    SaveField* saveScript = nullptr;
 
     void onStart() override;
     void pickSpoiler(int k);
@@ -31,6 +33,7 @@ public:
     void SpoilerBuyYES();
     void SpoilerBuyNO();
     void DisableAll();
+    void PlakaDegis();
 
 private:
     ShopCategory shop_{kRules, {{&SpoilerMenu, nullptr}, &DoYouWantSpoiler, SpoilerLocked.data(), &bu2},

@@ -180,15 +180,10 @@ struct PaidPlate : Plates {
     eng::SoundSource& click = w.sound("Ui/Click");
     eng::SoundSource& buzzer = w.sound("Ui/Buzzer");
     eng::Label& coins = w.at("Ui/Coins").add<eng::Label>();
-    game::PlateShop& shop = w.at("Ui/PlateShop").add<game::PlateShop>();
+    int coinScore = 0;
 
-    PaidPlate() : Plates(true) {
-        shop.saveScript = &plate;
-        shop.click = &click;
-        shop.notEnough = &notEnough;
-        shop.notSound = &buzzer;
-        shop.coinText = &coins;
-    }
+    PaidPlate() : Plates(true) {}
+    void apply() { game::plakaDegis(prefs(), {&plate, &click, &notEnough, &buzzer, &coinScore, &coins}); }
 };
 
 TEST(CarTexts, ThePlateCostsFiveHundredOnEveryPress) {
@@ -210,10 +205,10 @@ TEST(CarTexts, ThePlateCostsFiveHundredOnEveryPress) {
         p.prefs().setInt("coin", c.balance);
         p.w.start();
         p.plateField->text = "34 NEW 1";
-        for (int i = 0; i < c.presses; ++i) p.shop.PlakaDegis();
+        for (int i = 0; i < c.presses; ++i) p.apply();
         SCOPED_TRACE(c.balance);
         EXPECT_EQ(p.prefs().getInt("coin"), c.left);
-        EXPECT_EQ(p.shop.coinScore, c.left);
+        EXPECT_EQ(p.coinScore, c.left);
         EXPECT_EQ(p.coins.text, c.label);
         EXPECT_EQ(p.prefs().getString("tutorialTextKeyName"), c.applied ? "34 NEW 1" : "OLD");
         EXPECT_EQ(joinedText(p.front.shown().runs), c.applied ? "34 NEW 1" : "OLD");
