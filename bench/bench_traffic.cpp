@@ -23,8 +23,8 @@
 #include "game/content/Models.h"
 #include "engine/core/Object.h"
 #include "engine/render/RenderComponents.h"
-#include "game/onfoot/OnFootControls.h"
-#include "game/police/SucluCar.h"
+#include "game/vehicle/OnFootControls.h"
+#include "game/traffic/SucluCar.h"
 #include "game/traffic/HumanWaypoint.h"
 #include "game/traffic/Waypoints.h"
 

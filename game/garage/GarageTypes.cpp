@@ -1,7 +1,10 @@
 #include "game/garage/GarageTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/garage/CharacterSelect.h"
+#include "game/garage/Drag.h"
 #include "game/garage/LightColors.h"
+#include "game/garage/Plate.h"
 #include "game/garage/RotateWithSlider.h"
 #include "game/garage/ShopPictures.h"
 #include "game/garage/Spoilers.h"
@@ -21,6 +24,15 @@ void registerGarageTypes(eng::TypeRegistry& types) {
     types.add<RotateWithSlider>("RotateWithSlider");
     types.add<SavedCamber>("SavedCamber");
     types.add<ShopPictures>("ShopPictures");
+    types.add<SaveField>("SaveField");
+    types.add<SaveField2>("SaveField2");
+    types.add<CharacterSelect>("CharacterSelect");
+    types.add<CharacterSelect2>("CharacterSelect2");
+    types.add<DragUI>("DragUI");
+    types.add<DragNew>("DragNew");
+    types.add<DragLimit>("DragLimit");
+    types.add<GarageTarget>("GarageTarget");
+    types.add<TurntableKnob>("TurntableKnob");
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "game/Tags.h"
 #include "game/ads/AdsOwn.h"
-#include "game/endings/ArabaCrash.h"
+#include "game/flow/ArabaCrash.h"
 #include "game/flow/Keys.h"
 #include "game/flow/NumberFormat.h"
 #include "game/flow/Scenes.h"

@@ -7,7 +7,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Widgets.h"
 #include "game/modes/Missions.h"
-#include "game/police/SucluCar.h"
+#include "game/traffic/SucluCar.h"
 
 namespace game {
 

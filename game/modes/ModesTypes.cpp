@@ -3,6 +3,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/modes/Checkpoint.h"
 #include "game/modes/HavaDurumu.h"
+#include "game/modes/MissionGoal.h"
+#include "game/modes/Missions.h"
 #include "game/modes/Parking.h"
 
 namespace game {
@@ -21,6 +23,12 @@ void registerModesTypes(eng::TypeRegistry& types) {
     types.add<CheckpointGenel>("CheckpointGenel");
     types.add<HedefMesafe>("HedefMesafe");
     types.add<Parkur>("Parkur");
+    types.add<LevelsOyun>("LevelsOyun");
+    types.add<Fps>("Fps");
+    types.add<GorevMenu>("GorevMenu");
+    types.add<GorevAc>("GorevAc");
+    types.add<GorevHedef>("GorevHedef");
+    types.add<GorevKapisi>("GorevKapisi");
 }
 
 }  // namespace game

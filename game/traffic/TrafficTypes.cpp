@@ -3,8 +3,11 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/traffic/HumanWaypoint.h"
 #include "game/traffic/SokakLambasi.h"
+#include "game/traffic/SucluCar.h"
 #include "game/traffic/TrafficLight.h"
+#include "game/traffic/Tutuklanma.h"
 #include "game/traffic/Waypoints.h"
+#include "game/vehicle/PoliceRadio.h"
 
 namespace game {
 
@@ -14,6 +17,14 @@ void registerTrafficTypes(eng::TypeRegistry& types) {
     types.add<TrafikIsik2>("TrafikIsik2");
     types.add<HumanWaypoint>("HumanWaypoint");
     types.add<SokakLambasi>("SokakLambasi");
+    types.add<Tutuklanma>("Tutuklanma");
+    types.add<TutuklanmaGenel>("TutuklanmaGenel");
+    types.add<SucluCar>("SucluCar");
+    types.add<SucluCar2>("SucluCar2");
+    types.add<PoliceRadio>("PoliceRadio");
+    types.add<EnableLights>("EnableLights");
+    types.add<EnableSound>("EnableSound");
+    types.add<test>("test");
 }
 
 }  // namespace game

@@ -6,7 +6,9 @@
 #include "game/vehicle/CarLights.h"
 #include "game/vehicle/Gosterge.h"
 #include "game/vehicle/HudReadouts.h"
+#include "game/vehicle/OnFootControls.h"
 #include "game/vehicle/OyunKamerasi.h"
+#include "game/vehicle/WalkAnimation.h"
 
 namespace game {
 
@@ -26,6 +28,12 @@ void registerVehicleTypes(eng::TypeRegistry& types) {
     types.add<Mirror>("Mirror");
     types.add<Script>("Script");
     types.add<DrivingSignals>("DrivingSignals");
+    types.add<FixedButton>("FixedButton");
+    types.add<ThirdPersonInput>("ThirdPersonInput");
+    types.add<ArabayaBin>("ArabayaBin");
+    types.add<RootMotionOff>("RootMotionOff");
+    types.add<OnFootSwap>("OnFootSwap");
+    types.add<WalkAnimation>("WalkAnimation");
 }
 
 }  // namespace game

@@ -11,8 +11,8 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/Registry.h"
-#include "game/onfoot/OnFootControls.h"
-#include "game/onfoot/WalkAnimation.h"
+#include "game/vehicle/OnFootControls.h"
+#include "game/vehicle/WalkAnimation.h"
 #include "packages/joystick/Joystick.h"
 #include "tests/engine/EngineTestKit.h"
 

@@ -11,8 +11,8 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/ui/Widgets.h"
 #include "game/flow/Keys.h"
-#include "game/police/PulloverRows.h"
-#include "game/police/Tutuklanma.h"
+#include "game/traffic/PulloverRows.h"
+#include "game/traffic/Tutuklanma.h"
 #include "game/traffic/Waypoints.h"
 #include "tests/game/traffic_world.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/audio/SoundSource.h"
 #include "engine/render/RenderComponents.h"
-#include "game/police/PoliceRadio.h"
+#include "game/vehicle/PoliceRadio.h"
 #include "tests/game/traffic_world.h"
 
 namespace {

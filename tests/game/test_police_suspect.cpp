@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
-#include "game/police/SucluCar.h"
+#include "game/traffic/SucluCar.h"
 #include "tests/game/traffic_world.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/police/PoliceRadio.h"
+#include "game/vehicle/PoliceRadio.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/Object.h"

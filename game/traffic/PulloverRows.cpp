@@ -1,4 +1,4 @@
-#include "game/police/PulloverRows.h"
+#include "game/traffic/PulloverRows.h"
 
 namespace game {
 

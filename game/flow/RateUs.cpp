@@ -1,4 +1,4 @@
-#include "game/endings/RateUs.h"
+#include "game/flow/RateUs.h"
 
 #include "engine/app/Engine.h"
 #include "game/Tags.h"

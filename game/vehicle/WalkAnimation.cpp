@@ -1,4 +1,4 @@
-#include "game/onfoot/WalkAnimation.h"
+#include "game/vehicle/WalkAnimation.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/Object.h"

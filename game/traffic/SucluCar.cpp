@@ -1,4 +1,4 @@
-#include "game/police/SucluCar.h"
+#include "game/traffic/SucluCar.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"

@@ -1,11 +1,11 @@
-#include "game/police/Tutuklanma.h"
+#include "game/traffic/Tutuklanma.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/Tags.h"
 #include "game/flow/Keys.h"
-#include "game/police/PulloverRows.h"
+#include "game/traffic/PulloverRows.h"
 #include "game/traffic/Waypoints.h"
 #include "game/vehicle/PlayerCar.h"
 

@@ -1,4 +1,4 @@
-#include "game/endings/FinishMenu.h"
+#include "game/flow/FinishMenu.h"
 
 #include "engine/app/Engine.h"
 

@@ -1,4 +1,4 @@
-#include "game/onfoot/OnFootControls.h"
+#include "game/vehicle/OnFootControls.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/endings/ArabaCrash.h"
+#include "game/flow/ArabaCrash.h"
 
 #include "engine/app/Engine.h"
 #include "game/Tags.h"

@@ -1,4 +1,4 @@
-#include "game/endings/Countdown.h"
+#include "game/flow/Countdown.h"
 
 #include <algorithm>
 

@@ -1,8 +1,0 @@
-#pragma once
-#include "engine/core/TypeRegistry.h"
-
-namespace game {
-
-void registerMissionTypes(eng::TypeRegistry& types);
-
-}  // namespace game
