@@ -164,6 +164,7 @@ void Engine::frame(float unscaledDt) {
             physics_->step(s, Time::kFixedStep);
         }
         s.runPendingStarts();
+        ui_->keys(s, input_);
         s.update();
         s.scheduler().resume(time_);
         s.lateUpdate();

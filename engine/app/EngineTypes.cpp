@@ -15,6 +15,7 @@ void registerEngineTypes(TypeRegistry& t) {
     t.add<Label>("Label");
     t.add<Button>("Button");
     t.add<EventTrigger>("EventTrigger");
+    t.add<FocusGroup>("FocusGroup");
     t.add<Slider>("Slider");
     t.add<InputField>("InputField");
     t.add<SoundSource>("SoundSource");

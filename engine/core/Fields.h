@@ -149,6 +149,12 @@ struct FieldTraits<Vec3> {
 };
 
 template <>
+struct FieldTraits<Vec4> {
+    static void read(Vec4& v, const nlohmann::json& j, FieldReader&) { readFloats(&v.x, 4, 4, j); }
+    static nlohmann::json write(Vec4 v) { return {v.x, v.y, v.z, v.w}; }
+};
+
+template <>
 struct FieldTraits<Color> {
     static void read(Color& v, const nlohmann::json& j, FieldReader&) {
         v.a = 1;

@@ -30,6 +30,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/save/SaveLocation.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/UiScale.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/save/SqlitePrefStore.h"
 #include "engine/scenario/ScenarioRunner.h"
@@ -114,6 +115,9 @@ public:
     bool poll() {
         PlatformInput in;
         if (!window_->poll(in)) return false;
+        // Before the frame's pointers and components: both lay the UI out on the window's shape.
+        if (const FramebufferSize fb = window_->framebufferSize(); fb.width > 0 && fb.height > 0)
+            engine_.ui().setScreenWidth(uiTransformFor(fb.width, fb.height).width);
         Input& input = engine_.input();
         if (!in.focused) {
             input.releaseAll();

@@ -122,8 +122,9 @@ void UiRenderer::addImage(const UiItem& item, const UiTransform& transform, GlTe
     const Style style{item.color, centre, half, radius, texture != 0, centre, glm::radians(item.rotation)};
     const Vec2 white = atlas_.whiteUv();
     // The fill cuts the quad, not the shape, so a partly filled bar keeps its rounded left end.
-    const Quad quad{min, Vec2(min.x + size.x * fill, min.y + size.y), texture ? Vec2(0) : white,
-                    texture ? Vec2(fill, 1) : white};
+    const Vec2 uvMin(item.imageRect.x, item.imageRect.y), uvSize(item.imageRect.z, item.imageRect.w);
+    const Quad quad{min, Vec2(min.x + size.x * fill, min.y + size.y), texture ? uvMin : white,
+                    texture ? uvMin + uvSize * Vec2(fill, 1) : white};
     addQuad(quad, style, texture ? texture : atlasTexture_);
 }
 

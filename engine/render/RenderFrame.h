@@ -82,6 +82,7 @@ struct UiItem {
     // Image: horizontal fill from the left, 0..1 (health bars, loading bars); 1 = whole.
     float fill = 1;
     std::string image;  // optional texture name; empty draws a flat (rounded) rectangle
+    Vec4 imageRect{0, 0, 1, 1};  // the part of the picture shown: x, y, width, height, 0..1
     float cornerRadius = 0;
     float rotation = 0;  // degrees, clockwise about the rectangle's centre (needles, steering wheel)
     // Text: UTF-8, drawn in DejaVu Sans, wrapped within size.x, vertically centred in size.y.

@@ -1,8 +1,13 @@
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Widgets.h"
 
 namespace eng {
@@ -150,6 +155,94 @@ void UiSystem::pointer(Scene& scene, int id, Phase phase, Vec2 p) {
     }
 }
 
+namespace {
+
+constexpr int kKeyPointer = -1;  // the keys press buttons as a pointer of their own
+
+const std::pair<const char*, Vec2> kFocusKeys[] = {
+    {"up", {0, -1}},          {"down", {0, 1}},          {"left", {-1, 0}},          {"right", {1, 0}},
+    {"pad_dpad_up", {0, -1}}, {"pad_dpad_down", {0, 1}}, {"pad_dpad_left", {-1, 0}}, {"pad_dpad_right", {1, 0}}};
+
+bool isInside(const Object& o, const Object& ancestor) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+const Widget* pressableWidget(const Button& b) {
+    const Widget* w = b.object().get<Widget>();
+    if (!b.isActiveAndEnabled() || !b.interactable || !w || !isShownWidget(*w)) return nullptr;
+    const Rect r = w->rect();
+    return r.size.x > 0 && r.size.y > 0 ? w : nullptr;
+}
+
+// The buttons of the focus group that has the keys, with their rectangles, in scene order.
+struct FocusWalk {
+    const FocusGroup* group = nullptr;
+    std::vector<const Object*> buttons;
+    std::vector<Rect> rects;
+
+    explicit FocusWalk(Scene& scene) {
+        scene.forEachComponent<FocusGroup>([&](const FocusGroup& g) {
+            if (g.isActiveAndEnabled()) group = &g;
+        });
+        if (!group) return;
+        scene.forEachComponent<Button>([&](const Button& b) {
+            const Widget* w = pressableWidget(b);
+            if (!w || !isInside(b.object(), group->object())) return;
+            buttons.push_back(&b.object());
+            rects.push_back(w->rect());
+        });
+    }
+    int indexOf(const Object* o) const {
+        const auto it = std::find(buttons.begin(), buttons.end(), o);
+        return it == buttons.end() || !o ? -1 : int(it - buttons.begin());
+    }
+};
+
+}  // namespace
+
+void UiSystem::click(Object& target) {
+    pressDown(target, kKeyPointer);
+    pressUp(target, kKeyPointer, true);
+}
+
+void UiSystem::keys(Scene& scene, const Input& input) {
+    // One button per key press: the first whose key went down and that nothing covers.
+    Object* shortcut = nullptr;
+    scene.forEachComponent<Button>([&](Button& b) {
+        const Widget* w = shortcut ? nullptr : pressableWidget(b);
+        if (!w) return;
+        const bool down = std::any_of(b.keys.begin(), b.keys.end(), [&](const std::string& k) { return input.keyDown(k); });
+        const Rect r = w->rect();
+        if (down && handlerFor(hit(scene, r.min + r.size * 0.5f)) == &b.object()) shortcut = &b.object();
+    });
+    if (shortcut) click(*shortcut);
+
+    const FocusWalk walk(scene);
+    int index = walk.indexOf(focused_);
+    if (walk.buttons.empty()) {
+        focused_ = nullptr;
+        return;
+    }
+    for (const auto& [key, direction] : kFocusKeys)
+        if (input.keyDown(key)) {
+            index = index < 0 ? 0 : focusStep(walk.rects, index, direction);  // the first step shows the focus
+            break;
+        }
+    focused_ = index < 0 ? nullptr : walk.buttons[std::size_t(index)];
+    if (index < 0 || !(input.keyDown("enter") || input.keyDown("pad_a"))) return;
+    click(const_cast<Object&>(*walk.buttons[std::size_t(index)]));
+    // A press that closes its panel takes the focus with it: the panel may open again at once.
+    if (FocusWalk(scene).indexOf(focused_) < 0) focused_ = nullptr;
+}
+
+Object* UiSystem::focused(Scene& scene) const {
+    const FocusWalk walk(scene);
+    const int index = walk.indexOf(focused_);
+    return index < 0 ? nullptr : const_cast<Object*>(walk.buttons[std::size_t(index)]);
+}
+
 void UiSystem::typeText(Scene& scene, const std::string& utf8) {
     for (InputField* f : scene.findComponents<InputField>())
         if (f->focused() && f->isActiveAndEnabled()) {
@@ -177,6 +270,7 @@ void addItems(const Widget& w, std::vector<UiItem>& out) {
         item.color = img->color;
         item.fill = img->fill;
         item.image = img->image;
+        item.imageRect = img->imageRect;
         item.cornerRadius = img->cornerRadius;
         out.push_back(item);
     }
@@ -225,6 +319,26 @@ void addItems(const Widget& w, std::vector<UiItem>& out) {
 
 void UiSystem::buildItems(Scene& scene, std::vector<UiItem>& out) const {
     scene.forEachComponent<Widget>([&](const Widget& w) { addItems(w, out); });
+    if (!focused_) return;
+    const FocusWalk walk(scene);
+    const int index = walk.indexOf(focused_);
+    if (index < 0) return;
+    // A ring just outside the button, over everything, so it shows on any colour.
+    constexpr float kGap = 8, kWidth = 10;
+    const Rect r = walk.rects[std::size_t(index)];
+    const Vec2 lo = r.min - Vec2(kGap + kWidth), hi = r.min + r.size + Vec2(kGap);
+    const Vec2 outer = hi + Vec2(kWidth) - lo;
+    const Rect bars[] = {{lo, {outer.x, kWidth}},
+                         {{lo.x, hi.y}, {outer.x, kWidth}},
+                         {{lo.x, lo.y + kWidth}, {kWidth, outer.y - 2 * kWidth}},
+                         {{hi.x, lo.y + kWidth}, {kWidth, outer.y - 2 * kWidth}}};
+    for (const Rect& bar : bars) {
+        UiItem item;
+        item.position = bar.min;
+        item.size = bar.size;
+        item.color = walk.group->ringColor;
+        out.push_back(item);
+    }
 }
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 
 namespace eng {
 
+class Input;
 class Scene;
 class Object;
 
@@ -44,9 +45,21 @@ public:
     // The focused input field takes typed text.
     void typeText(Scene& scene, const std::string& utf8);
 
+    // This frame's keys for the UI: shortcut keys of buttons, then the focus walk and press.
+    void keys(Scene& scene, const Input& input);
+    // The button that has the keyboard focus; nullptr for none.
+    Object* focused(Scene& scene) const;
+
+    // The laid-out screen, in reference pixels: always 1440 high, as wide as the window's shape.
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenWidth(float width) { screenSize_.x = width; }
+
     void buildItems(Scene& scene, std::vector<UiItem>& out) const;
     Gui& gui() { return gui_; }
-    void forget() { pointers_.clear(); }
+    void forget() {
+        pointers_.clear();
+        focused_ = nullptr;
+    }
 
 private:
     struct PointerState {
@@ -54,7 +67,12 @@ private:
         Vec2 last{0};
         bool dragging = false;
     };
+    void click(Object& target);
+
     std::map<int, PointerState> pointers_;
+    // Compared with the live buttons before use, never followed: the object may be gone.
+    const Object* focused_ = nullptr;
+    Vec2 screenSize_{kUiReferenceWidth, kUiReferenceHeight};
     Gui gui_;
 };
 

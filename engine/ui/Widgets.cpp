@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Object.h"
+#include "engine/ui/UiSystem.h"
 
 namespace eng {
 
@@ -38,7 +39,7 @@ void Widget::bind(Binder<Widget>& b) {
 }
 
 Rect Widget::rect() const {
-    Rect parentRect{{0, 0}, {kUiReferenceWidth, kUiReferenceHeight}};
+    Rect parentRect{{0, 0}, subsystem<UiSystem>().screenSize()};
     for (Object* p = object().parent(); p; p = p->parent())
         if (const Widget* w = p->get<Widget>()) {
             parentRect = w->rect();
@@ -58,6 +59,7 @@ void Image::bind(Binder<Image>& b) {
     b.field("color", &Image::color)
         .field("fill", &Image::fill)
         .field("image", &Image::image)
+        .field("imageRect", &Image::imageRect)
         .field("cornerRadius", &Image::cornerRadius)
         .field("raycastTarget", &Image::raycastTarget);
 }
@@ -71,8 +73,10 @@ void Label::bind(Binder<Label>& b) {
 }
 
 void Button::bind(Binder<Button>& b) {
-    b.field("onClick", &Button::onClick).field("interactable", &Button::interactable);
+    b.field("onClick", &Button::onClick).field("interactable", &Button::interactable).field("keys", &Button::keys);
 }
+
+void FocusGroup::bind(Binder<FocusGroup>& b) { b.field("ringColor", &FocusGroup::ringColor); }
 
 void Button::onPointerClick(const PointerEvent&) {
     if (interactable) onClick.invoke();

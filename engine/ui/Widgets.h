@@ -2,6 +2,7 @@
 // UI widgets: rectangles laid out in 2560 x 1440 reference pixels (origin top-left, y down),
 // anchored within the nearest parent widget or the screen.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -38,6 +39,7 @@ public:
     Color color;
     float fill = 1;
     ImageName image;
+    Vec4 imageRect{0, 0, 1, 1};  // the part of the picture shown (x, y, width, height, 0..1): one sheet, many icons
     float cornerRadius = 0;
     bool raycastTarget = true;
 };
@@ -58,6 +60,8 @@ public:
     static void bind(Binder<Button>& b);
     Event onClick;
     bool interactable = true;
+    // Keys that click the button while nothing covers its centre ("escape", "pad_start").
+    std::vector<std::string> keys;
     bool pressed() const { return pressed_; }
     void onPointerDown(const PointerEvent&) override { pressed_ = interactable; }
     void onPointerUp(const PointerEvent&) override { pressed_ = false; }
@@ -65,6 +69,14 @@ public:
 
 private:
     bool pressed_ = false;
+};
+
+// A panel whose buttons the keyboard and the gamepad walk: arrows or the D-pad move the focus,
+// Enter or the pad's A press the focused button. The last one shown in scene order has the keys.
+class FocusGroup : public Component {
+public:
+    static void bind(Binder<FocusGroup>& b);
+    Color ringColor{1, 0.82f, 0.2f, 1};
 };
 
 // Scene-bound reactions to raw pointer events: held buttons, drag areas.

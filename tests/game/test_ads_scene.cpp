@@ -18,6 +18,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/save/MemoryPrefStore.h"
 #include "engine/scenario/ScenarioRunner.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/Registry.h"
 #include "game/ads/AdUnits.h"
@@ -90,19 +91,19 @@ TEST(GameplayBanner, CoversNoDrivingControlOrReadoutAtSixteenByNineOrFourByThree
             << out.str();
         const auto* banner = engine.scene()->findComponent<pkg::BannerView>();
         ASSERT_TRUE(banner && banner->showing());
-        const eng::Rect bannerRect = banner->object().get<eng::Widget>()->rect();
         const eng::Object& ads = *banner->object().parent();
 
         for (const auto& [width, height] : {std::pair{2560, 1440}, std::pair{1920, 1440}}) {
             SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-            const Box b = onScreen(bannerRect, width, height);
+            engine.ui().setScreenWidth(eng::uiTransformFor(width, height).width);
+            const Box b = onScreen(banner->object().get<eng::Widget>()->rect(), width, height);
             ASSERT_GT(b.hi.x - b.lo.x, 0) << "the banner is on screen";
             int checked = 0;
             engine.scene()->forEachComponent<eng::Widget>([&](const eng::Widget& w) {
                 const eng::Object& o = w.object();
                 if (!o.activeInHierarchy() || isBelow(o, ads) || !controlOrReadout(o)) return;
                 const eng::Rect r = w.rect();
-                if (r.size.x >= eng::kUiReferenceWidth && r.size.y >= eng::kUiReferenceHeight) return;  // a backdrop
+                if (r.size.x >= engine.ui().screenSize().x && r.size.y >= eng::kUiReferenceHeight) return;  // a backdrop
                 ++checked;
                 EXPECT_FALSE(b.overlaps(onScreen(r, width, height))) << o.path();
             });
