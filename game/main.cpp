@@ -8,6 +8,7 @@
 #include "game/garage/GarageScenarioSteps.h"
 #include "game/garage/ShopPictures.h"
 #include "game/traffic/TrafficScenarioSteps.h"
+#include "game/vehicle/HudIcons.h"
 #include "packages/vehicle/VehicleTypes.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
         game::registerSurfaces(engine.textures());
         game::prepareAds(engine);
         game::registerShopPictures(engine.textures());
+        game::registerHudIcons(engine.textures());
     };
     return eng::runApplication(argc, argv, setup);
 }

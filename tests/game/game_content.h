@@ -15,6 +15,7 @@
 #include "game/ads/HouseAds.h"
 #include "game/content/Models.h"
 #include "game/garage/ShopPictures.h"
+#include "game/vehicle/HudIcons.h"
 #include "tests/engine/EngineTestKit.h"
 
 namespace testkit {
@@ -33,6 +34,7 @@ inline void loadGameContent(eng::Engine& engine) {
     engine.meshes() = models;
     game::prepareAds(engine);
     game::registerShopPictures(engine.textures());
+    game::registerHudIcons(engine.textures());
 
     const TempDir sounds;
     eng::SoundClip silence;

@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
+#include "game/vehicle/HudIcons.h"
 #include "packages/vehicle/DriveControls.h"
 #include "packages/vehicle/DriveInput.h"
 #include "packages/vehicle/VehicleTypes.h"
@@ -36,6 +37,7 @@ class Controls : public ::testing::Test {
 protected:
     explicit Controls(MobileControl mode = MobileControl::TouchButtons) {
         pkg::ControlSettings::setMobileControl(mode);
+        game::registerHudIcons(kit.engine().textures());  // the pedals' pictures
         kit.write("prefabs/DriveControls.json", contentFile("prefabs/DriveControls.json"));
         kit.writeScene("Drive", R"([{"name": "Canvas",
             "components": [{"type": "Widget", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}],

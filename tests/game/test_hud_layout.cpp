@@ -1,0 +1,122 @@
+// The driving HUD laid out on the two screen shapes the game is made for, 16:9 (1280 x 720) and
+// 4:3 (1024 x 768), with each way of steering: every control and readout inside the safe area,
+// none over another, none over the rear-view mirror.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/UiScale.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/save/MemoryPrefStore.h"
+#include "engine/scenario/ScenarioRunner.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Widgets.h"
+#include "game/Registry.h"
+#include "tests/game/game_content.h"
+
+namespace {
+
+constexpr float kSafeMargin = 24;  // reference pixels kept clear along every edge
+constexpr float kTouching = 0.5f;  // rectangles that only share an edge do not overlap
+
+struct Element {
+    std::string path;
+    eng::Rect rect;
+};
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.min.x + kTouching < b.min.x + b.size.x && b.min.x + kTouching < a.min.x + a.size.x &&
+           a.min.y + kTouching < b.min.y + b.size.y && b.min.y + kTouching < a.min.y + a.size.y;
+}
+
+std::string describe(const eng::Rect& r) {
+    std::ostringstream out;
+    out << "(" << r.min.x << ", " << r.min.y << " " << r.size.x << " x " << r.size.y << ")";
+    return out.str();
+}
+
+// What the player sees of the HUD: the shown children of the HUD's groups. A child that spans the
+// whole screen, or has no rectangle of its own, only groups others and is looked into instead.
+void collect(const eng::Object& o, eng::Vec2 screen, std::vector<Element>& out) {
+    for (const eng::Object* child : o.children()) {
+        if (!child->activeInHierarchy()) continue;
+        const eng::Widget* w = child->get<eng::Widget>();
+        const bool group = !w || (w->rect().size.x >= screen.x && w->rect().size.y >= screen.y);
+        if (group) collect(*child, screen, out);
+        else out.push_back({child->path(), w->rect()});
+    }
+}
+
+// The inset camera's view in reference pixels: its viewport is a share of the window, y up.
+std::vector<Element> mirrors(eng::Scene& scene, eng::Vec2 screen) {
+    std::vector<Element> out;
+    scene.forEachComponent<eng::Camera>([&](const eng::Camera& cam) {
+        if (!cam.inset || !cam.isActiveAndEnabled()) return;
+        const eng::Vec2 size = cam.viewportSize * screen;
+        const eng::Vec2 min(cam.viewportPosition.x * screen.x, (1 - cam.viewportPosition.y) * screen.y - size.y);
+        out.push_back({cam.object().path(), {min, size}});
+    });
+    return out;
+}
+
+struct Layout {
+    const char* name;
+    int controlMode;  // "KontrolModu": 1 wheel, 2 arrows, 3 tilt
+    int startGo;      // 0 free drive, 1 a race with its distance panel
+};
+
+void PrintTo(const Layout& c, std::ostream* out) { *out << c.name; }
+
+class HudLayout : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(HudLayout, EverythingInsideTheSafeAreaAndNothingOverAnother) {
+    const Layout& c = GetParam();
+    eng::TypeRegistry types = testkit::registry(game::registerGameTypes);
+    eng::Engine engine(types, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR);
+    testkit::loadGameContent(engine);
+    std::ostringstream log;
+    eng::ScenarioRunner runner(engine, log);
+    const std::string steps = "set int KontrollerFirst 1\nset int KontrolModu " + std::to_string(c.controlMode) +
+                              "\nset int StartGO " + std::to_string(c.startGo) + "\nload OyunYedek\nframes 5";
+    ASSERT_EQ(runner.runText(steps, "steps"), 0) << log.str();
+    const eng::Object* canvas = engine.scene()->find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine.ui().setScreenWidth(eng::uiTransformFor(width, height).width);
+        const eng::Vec2 screen = engine.ui().screenSize();
+        std::vector<Element> hud;
+        collect(*canvas, screen, hud);
+        ASSERT_GT(hud.size(), 15u) << "the HUD was found";
+        const std::vector<Element> mirror = mirrors(*engine.scene(), screen);
+        ASSERT_EQ(mirror.size(), 1u) << "the mirror is shown";
+
+        const eng::Rect safe{eng::Vec2(kSafeMargin), screen - eng::Vec2(2 * kSafeMargin)};
+        for (const Element& e : hud) {
+            const bool inside = e.rect.min.x >= safe.min.x && e.rect.min.y >= safe.min.y &&
+                                e.rect.min.x + e.rect.size.x <= safe.min.x + safe.size.x &&
+                                e.rect.min.y + e.rect.size.y <= safe.min.y + safe.size.y;
+            EXPECT_TRUE(inside) << e.path << " " << describe(e.rect) << " leaves the safe area";
+            EXPECT_FALSE(overlap(e.rect, mirror[0].rect)) << e.path << " " << describe(e.rect) << " covers the mirror";
+        }
+        for (std::size_t i = 0; i < hud.size(); ++i)
+            for (std::size_t j = i + 1; j < hud.size(); ++j)
+                EXPECT_FALSE(overlap(hud[i].rect, hud[j].rect))
+                    << hud[i].path << " " << describe(hud[i].rect) << " overlaps " << hud[j].path << " "
+                    << describe(hud[j].rect);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hud, HudLayout,
+                         ::testing::Values(Layout{"WheelFreeDrive", 1, 0}, Layout{"ArrowsFreeDrive", 2, 0},
+                                           Layout{"TiltFreeDrive", 3, 0}, Layout{"WheelRace", 1, 1},
+                                           Layout{"ArrowsRace", 2, 1}, Layout{"TiltRace", 3, 1}),
+                         [](const ::testing::TestParamInfo<Layout>& p) { return std::string(p.param.name); });
+
+}  // namespace
