@@ -1,0 +1,42 @@
+// What lies on top in the garage: an overlay that is shown takes the touches of everything it
+// covers, the garage's own buttons included.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/save/MemoryPrefStore.h"
+#include "engine/scenario/ScenarioRunner.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Widgets.h"
+#include "game/Registry.h"
+#include "tests/game/game_content.h"
+
+namespace {
+
+TEST(GarageLayers, TheNotEnoughOverlayCoversTheGaragesButtons) {
+    eng::TypeRegistry types = testkit::registry(game::registerGameTypes);
+    eng::Engine engine(types, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR);
+    testkit::loadGameContent(engine);
+    std::ostringstream log;
+    eng::ScenarioRunner runner(engine, log);
+    ASSERT_EQ(runner.runText("load Garage\npress Canvas/MainMenu/GarageButton\nseconds 1", "steps"), 0) << log.str();
+    eng::Scene& scene = *engine.scene();
+    for (const char* path : {"Canvas/GarageView/PlayButton", "Canvas/GarageView/BackButton",
+                             "Canvas/GarageView/TurntableKnob/Knob"}) {
+        SCOPED_TRACE(path);
+        eng::Object* covered = scene.find(path);
+        ASSERT_TRUE(covered && covered->activeInHierarchy());
+        const eng::Rect r = covered->get<eng::Widget>()->rect();
+        const eng::Vec2 centre = r.min + r.size * 0.5f;
+        scene.find("Canvas/GarageView/Shop/NotEnough")->setActive(true);
+        EXPECT_NE(eng::UiSystem::handlerFor(engine.ui().hit(scene, centre)), covered);
+        scene.find("Canvas/GarageView/Shop/NotEnough")->setActive(false);
+        EXPECT_EQ(eng::UiSystem::handlerFor(engine.ui().hit(scene, centre)), covered) << "shown alone, it takes the touch";
+    }
+}
+
+}  // namespace
