@@ -85,7 +85,9 @@ std::unique_ptr<eng::Engine> cities(const Content& content, int copies) {
                 root->setPosition({1000.f * static_cast<float>(i), 0, 0});
     for (const auto& e : errors) std::cerr << e << "\n";
     engine->runPendingStarts();
-    for (int i = 0; i < 120; ++i) engine->frame(1.f / 60);  // lamps settle, traffic gets going
+    // Five seconds: the lamps have lain still for the two that physics waits before they sleep,
+    // and the traffic has got going.
+    for (int i = 0; i < 300; ++i) engine->frame(1.f / 60);
     return engine;
 }
 

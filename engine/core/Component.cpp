@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -9,6 +10,18 @@
 #include "engine/core/TypeRegistry.h"
 
 namespace eng {
+
+void* Component::operator new(std::size_t size) {
+    if (BlockPool* pool = smallBlockPool(size)) return pool->take();
+    return ::operator new(size);
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    if (BlockPool* pool = smallBlockPool(size))
+        pool->give(p);
+    else
+        ::operator delete(p);
+}
 
 Scene& Component::scene() const { return object_->scene(); }
 Engine& Component::engine() const { return object_->scene().engine(); }

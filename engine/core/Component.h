@@ -47,6 +47,10 @@ public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // Components of one size are kept side by side (see BlockPool): the frame calls then walk
+    // memory in order.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     Object& object() const { return *object_; }
     Scene& scene() const;

@@ -3,10 +3,23 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Scene.h"
 
 namespace eng {
+
+namespace {
+
+BlockPool& objectPool() {
+    static auto* pool = new BlockPool(sizeof(Object), alignof(Object));  // never destroyed, like the objects' memory
+    return *pool;
+}
+
+}  // namespace
+
+void* Object::operator new(std::size_t) { return objectPool().take(); }
+void Object::operator delete(void* p) noexcept { objectPool().give(p); }
 
 Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 Object::~Object() = default;
@@ -149,8 +162,8 @@ void Object::refreshMatrix() const {
     local[1] *= localScale_.y;
     local[2] *= localScale_.z;
     local[3] = Vec4(localPosition_, 1.f);
-    world_.matrix = parent_ && !parent_->worldIsIdentity() ? parent_->worldMatrix() * local : local;
-    world_.identity = world_.matrix == Mat4(1.f) && world_.rotation == Quat(1, 0, 0, 0);
+    worldMatrix_ = parent_ && !parent_->worldIsIdentity() ? parent_->worldMatrix() * local : local;
+    world_.identity = worldMatrix_ == Mat4(1.f) && world_.rotation == Quat(1, 0, 0, 0);
     world_.matrixStale = false;
     worldInverseStale_ = true;
 }

@@ -17,12 +17,18 @@ class Scene;
 
 enum class Space { Self, World };
 
-class Object {
+// Aligned so that what a read of an unmoved object's world position touches, and what a move
+// writes, sit in the first cache line.
+class alignas(64) Object {
 public:
     Object(Scene& scene, std::string name);
     ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+    // Objects are kept side by side (see BlockPool): a pass over a scene's objects walks memory
+    // in order.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 
     Scene& scene() const { return *scene_; }
     const std::string& name() const { return name_; }
@@ -65,9 +71,8 @@ public:
     // Both at once: one change of the transform instead of two.
     void setPositionAndRotation(Vec3 p, Quat q);
     const Mat4& worldMatrix() const {
-        const World& w = world();
-        if (w.matrixStale) refreshMatrix();
-        return w.matrix;
+        if (world().matrixStale) refreshMatrix();
+        return worldMatrix_;
     }
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 right() const { return rotation() * kRight; }
@@ -142,8 +147,9 @@ private:
         bool identity = false;  // the matrix and the rotation are the identity
         Vec3 position{0};
         Quat rotation{1, 0, 0, 0};
-        std::uint64_t version = 0;
-        Mat4 matrix{1.f};
+        // 32 bits keep the cache in one line with what a move touches; a reader would have to
+        // miss four billion changes of one object to be fooled by the wrap.
+        std::uint32_t version = 0;
     };
     const World& world() const {
         if (world_.stale) refreshWorld();
@@ -155,23 +161,25 @@ private:
     void markWorldStale();
     void setActiveInHierarchy(bool active, std::vector<Object*>& changed);
 
-    Scene* scene_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // Hot first, in one cache line: the world cache and what a move reads and writes.
+    mutable World world_;
+    int watchedBelow_ = 0;  // watches on this object and every object under it
+    Object* parent_ = nullptr;
+    Vec3 localPosition_{0};
+    int watches_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool born_ = false;  // became part of the live scene: activation callbacks may run
+    bool moveQueued_ = false;
     bool destroyed_ = false;
-    Object* parent_ = nullptr;
-    std::vector<Object*> children_;
-    std::uint32_t order_ = 0;  // place in the scene's depth-first order, numbered by the scene
-    Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
-    int watches_ = 0;
-    int watchedBelow_ = 0;  // watches on this object and every object under it
-    bool moveQueued_ = false;
-    mutable World world_;
+    std::uint32_t order_ = 0;  // place in the scene's depth-first order, numbered by the scene
+    std::vector<Object*> children_;
+    mutable Mat4 worldMatrix_{1.f};
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
     mutable Mat4 worldInverse_{1.f};
     mutable bool worldInverseStale_ = true;
     std::vector<std::unique_ptr<Component>> components_;

@@ -191,6 +191,7 @@ public:
         info->name = name;
         info->cppType = typeid(T);
         info->key = typeKey<T>();
+        static_assert(alignof(T) <= 16, "components are kept in blocks aligned to 16 bytes");
         info->create = [] { return std::make_unique<T>(); };
         info->callbacks = callbackFlags<T>();
         Binder<T> binder(*info);

@@ -464,9 +464,12 @@ struct PhysicsWorld::Impl {
     // Changed settings reach Bullet; moved objects carry their bodies along.
     void syncFromObjects(Scene& scene) {
         for (Rigidbody* rp : rigidbodies) {
-            PhysicsBody* b = bodyOfRigidbody(*rp);
-            if (!b) continue;
             Rigidbody& rb = *rp;
+            // The component alone tells whether anything changed: Bullet's body stays untouched.
+            if (rb.isKinematic == rb.appliedKinematic_ && rb.useGravity == rb.appliedGravity_ && rb.drag == rb.appliedDrag_)
+                continue;
+            PhysicsBody* b = bodyOfRigidbody(rb);
+            if (!b) continue;
             btRigidBody& body = *b->rigid();
             if (rb.isKinematic != rb.appliedKinematic_) switchKind(*b);
             if (rb.useGravity != rb.appliedGravity_) applyGravity(*b);
@@ -510,8 +513,9 @@ struct PhysicsWorld::Impl {
 
     void writeBack() {
         for (Rigidbody* rp : rigidbodies) {
+            if (!rp->bullet_ || rp->appliedKinematic_) continue;  // asked of the component: most bodies are kinematic
             PhysicsBody* b = bodyOfRigidbody(*rp);
-            if (!b || !b->dynamic() || !b->wasActive) continue;
+            if (!b->wasActive) continue;
             const btTransform t = shifted(b->rigid()->getWorldTransform(), -b->centerOfMass);
             Object& o = rp->object();
             o.setPosition(fromBt(t.getOrigin()));

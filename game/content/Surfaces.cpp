@@ -25,10 +25,16 @@ float valueNoise(float u, float v, int cells, int seed) {
     const float x = u * float(cells), y = v * float(cells);
     const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
     const float fx = x - float(x0), fy = y - float(y0);
-    const auto at = [&](int i, int j) { return random01((i % cells + cells) % cells, (j % cells + cells) % cells, seed); };
+    // Each corner hashed once, and the wrap worked out once per axis: this runs for every texel
+    // of every surface at start-up.
+    const auto wrap = [cells](int i) { return i >= 0 && i < cells ? i : (i % cells + cells) % cells; };
+    const int i0 = wrap(x0), i1 = i0 + 1 == cells ? 0 : i0 + 1;
+    const int j0 = wrap(y0), j1 = j0 + 1 == cells ? 0 : j0 + 1;
+    const float a = random01(i0, j0, seed), b = random01(i1, j0, seed);
+    const float c = random01(i0, j1, seed), d = random01(i1, j1, seed);
     const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    const float top = a + (b - a) * sx;
+    const float bottom = c + (d - c) * sx;
     return top + (bottom - top) * sy;
 }
 
