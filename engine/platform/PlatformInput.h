@@ -2,7 +2,9 @@
 // What the player did since the last poll, as plain data. Nothing here depends on the window
 // library, so the game and its tests can build input by hand.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,8 @@ struct PlatformInput {
     std::string text;  // typed characters, UTF-8, for input fields
     std::vector<PointerInput> pointers;  // in the order they happened
     GamepadInput gamepad;
+    // -1 full left .. 1 full right, from a device that measures how it is tilted; none elsewhere.
+    std::optional<float> tilt;
     // False while another window has the focus; held keys are released when it is lost.
     bool focused = true;
 
@@ -49,5 +53,17 @@ private:
         return std::find(keys.begin(), keys.end(), key) != keys.end();
     }
 };
+
+// A phone held sideways steers by lowering one end: the dip of its long side, which the browser
+// reports as its front-back tilt `betaDegrees` (positive with the top edge raised). Which end is
+// the top depends on the way the screen turned (`screenDegrees`, 90 or 270 in landscape); held
+// upright the tilt does not steer.
+inline constexpr float kFullTiltDegrees = 30;
+inline float steeringTilt(double betaDegrees, int screenDegrees) {
+    const int turn = ((screenDegrees % 360) + 360) % 360;
+    if (turn != 90 && turn != 270) return 0;
+    const float dip = float(turn == 90 ? betaDegrees : -betaDegrees) / kFullTiltDegrees;
+    return std::fmax(-1.f, std::fmin(1.f, std::isfinite(dip) ? dip : 0.f));
+}
 
 }  // namespace eng

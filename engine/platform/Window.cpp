@@ -183,6 +183,7 @@ bool Window::poll(PlatformInput& out) {
     pending_ = PlatformInput{};
     out.keysHeld = keysHeld_;
     out.focused = focused_;
+    out.tilt = tilt_;
     readGamepad(out.gamepad);
     return !glfwWindowShouldClose(window_);
 }
@@ -276,6 +277,16 @@ void Window::listenForTouches() {
     emscripten_set_touchmove_callback("#canvas", this, true, callback);
     emscripten_set_touchend_callback("#canvas", this, true, callback);
     emscripten_set_touchcancel_callback("#canvas", this, true, callback);
+    emscripten_set_deviceorientation_callback(this, true, [](int, const EmscriptenDeviceOrientationEvent* event, void* user) -> EM_BOOL {
+        static_cast<Window*>(user)->onOrientation(*event);
+        return EM_FALSE;
+    });
+}
+
+void Window::onOrientation(const EmscriptenDeviceOrientationEvent& event) {
+    // How far the screen turned from the phone's own upright, in degrees.
+    const int screenDegrees = EM_ASM_INT({ return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
+    tilt_ = steeringTilt(event.beta, screenDegrees);
 }
 
 void Window::onTouches(int eventType, const EmscriptenTouchEvent& event) {

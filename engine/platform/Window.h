@@ -11,6 +11,7 @@ struct GLFWwindow;
 
 #ifdef __EMSCRIPTEN__
 struct EmscriptenTouchEvent;
+struct EmscriptenDeviceOrientationEvent;
 #endif
 
 namespace eng {
@@ -53,6 +54,7 @@ private:
 #ifdef __EMSCRIPTEN__
     void listenForTouches();
     void onTouches(int eventType, const EmscriptenTouchEvent& event);
+    void onOrientation(const EmscriptenDeviceOrientationEvent& event);
 #endif
     void releaseEverything();
     Vec2 toReference(double x, double y) const;
@@ -65,6 +67,7 @@ private:
     Vec2 cursor_{0};
     bool mouseDown_ = false;
     bool focused_ = true;
+    std::optional<float> tilt_;  // the latest the device reported
 };
 
 }  // namespace eng

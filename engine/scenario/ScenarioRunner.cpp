@@ -232,15 +232,48 @@ long ScenarioRunner::framesFor(const std::string& seconds) const {
     return static_cast<long>(std::fmax(n, 0.));
 }
 
+void ScenarioRunner::playFrame() {
+    engine_.frame(dt_);
+    ++played_;
+    if (frameHook_) frameHook_();
+}
+
 void ScenarioRunner::runFrames(long n) {
     if (n < 0 || n > kMaxFrames) throw StepError("cannot play " + std::to_string(n) + " frames");
-    for (long i = 0; i < n; ++i) {
-        engine_.frame(dt_);
-        if (frameHook_) frameHook_();
-    }
+    for (long i = 0; i < n; ++i) playFrame();
+}
+
+void ScenarioRunner::framesLater(long n) {
+    if (n < 0 || n > kMaxFrames) throw StepError("cannot play " + std::to_string(n) + " frames");
+    if (n == 0) return;
+    later([this, left = n]() mutable {
+        playFrame();
+        return --left == 0;
+    });
+}
+
+void ScenarioRunner::thenLater(std::function<void()> work) {
+    later([work = std::move(work)] {
+        work();
+        return true;
+    });
 }
 
 int ScenarioRunner::runFile(const std::string& path) {
+    if (const int refused = startFile(path)) return refused;
+    std::optional<int> result;
+    while (!(result = advance())) {}
+    return *result;
+}
+
+int ScenarioRunner::runText(const std::string& text, const std::string& name) {
+    startText(text, name);
+    std::optional<int> result;
+    while (!(result = advance())) {}
+    return *result;
+}
+
+int ScenarioRunner::startFile(const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         out_ << path << ": is a folder, not a scenario file\n";
@@ -257,7 +290,57 @@ int ScenarioRunner::runFile(const std::string& path) {
         out_ << path << ": " << why << "\n";
         return 2;
     }
-    return runText(text.str(), path);
+    startText(text.str(), path);
+    return 0;
+}
+
+void ScenarioRunner::startText(const std::string& text, const std::string& name) {
+    name_ = name;
+    lines_ = parse(text);
+    next_ = current_ = 0;
+    later_.clear();
+    result_.reset();
+}
+
+std::optional<int> ScenarioRunner::advance() {
+    const long before = played_;
+    while (!result_ && played_ == before) {
+        try {
+            if (const std::optional<int> end = runNext()) finish(*end);
+        } catch (const StepError& e) {
+            // Only a step or the work it left throws, so the current line is that step.
+            const ScenarioLine& line = lines_[current_];
+            out_ << name_ << ":" << line.number << ": " << line.code << "\n  " << e.what() << "\n";
+            if (!e.expected.empty() || !e.actual.empty())
+                out_ << "  expected: " << e.expected << "\n  actual:   " << e.actual << "\n";
+            finish(1);
+        } catch (const std::exception& e) {
+            const ScenarioLine& line = lines_[current_];
+            out_ << name_ << ":" << line.number << ": " << line.code << "\n  " << e.what() << "\n";
+            finish(1);
+        }
+    }
+    return result_;
+}
+
+// One piece of the work: what the current step left, else the next step; the result at the end.
+std::optional<int> ScenarioRunner::runNext() {
+    if (!later_.empty()) {
+        // Taken off first: the work may leave more work of its own.
+        Later work = std::move(later_.front());
+        later_.pop_front();
+        if (!work()) later_.push_front(std::move(work));
+        return std::nullopt;
+    }
+    if (next_ == lines_.size() || (next_ > 0 && engine_.quitRequested())) return 0;
+    current_ = next_++;
+    step(lines_[current_].code);
+    return std::nullopt;
+}
+
+void ScenarioRunner::finish(int result) {
+    later_.clear();
+    result_ = result;
 }
 
 std::vector<ScenarioLine> ScenarioRunner::parse(const std::string& text) {
@@ -267,24 +350,6 @@ std::vector<ScenarioLine> ScenarioRunner::parse(const std::string& text) {
     for (int number = 1; std::getline(in, line); ++number)
         if (std::string code = trim(withoutComment(line)); !code.empty()) lines.push_back({number, std::move(code)});
     return lines;
-}
-
-int ScenarioRunner::runText(const std::string& text, const std::string& name) {
-    for (const auto& [number, code] : parse(text)) {
-        try {
-            step(code);
-        } catch (const StepError& e) {
-            out_ << name << ":" << number << ": " << code << "\n  " << e.what() << "\n";
-            if (!e.expected.empty() || !e.actual.empty())
-                out_ << "  expected: " << e.expected << "\n  actual:   " << e.actual << "\n";
-            return 1;
-        } catch (const std::exception& e) {
-            out_ << name << ":" << number << ": " << code << "\n  " << e.what() << "\n";
-            return 1;
-        }
-        if (engine_.quitRequested()) break;
-    }
-    return 0;
 }
 
 void ScenarioRunner::step(const std::string& line) {
@@ -320,21 +385,29 @@ void ScenarioRunner::addBuiltInSteps() {
     addStep("load", [this](const Args& args) {
         need(args, 1, "load");
         engine_.loadScene(args.text);
-        for (int i = 0; i < 600 && engine_.loading(); ++i) runFrames(1);
-        if (!engine_.loadErrors().empty()) {
-            std::string all;
-            for (const auto& e : engine_.loadErrors()) all += "\n  " + e;
-            throw StepError("scene '" + args.text + "' did not load:" + all);
-        }
-        engine_.runPendingStarts();
+        // A scene may take frames to load; ten seconds' worth at most.
+        later([this, left = 600]() mutable {
+            if (left == 0 || !engine_.loading()) return true;
+            --left;
+            playFrame();
+            return false;
+        });
+        thenLater([this, name = args.text] {
+            if (!engine_.loadErrors().empty()) {
+                std::string all;
+                for (const auto& e : engine_.loadErrors()) all += "\n  " + e;
+                throw StepError("scene '" + name + "' did not load:" + all);
+            }
+            engine_.runPendingStarts();
+        });
     });
     addStep("frames", [this](const Args& args) {
         need(args, 1, "frames");
-        runFrames(static_cast<long>(integer(args[0], 0, kMaxFrames, "a frame count")));
+        framesLater(static_cast<long>(integer(args[0], 0, kMaxFrames, "a frame count")));
     });
     addStep("seconds", [this](const Args& args) {
         need(args, 1, "seconds");
-        runFrames(framesFor(args[0]));
+        framesLater(framesFor(args[0]));
     });
     addStep("dt", [this](const Args& args) {
         need(args, 1, "dt");
@@ -373,6 +446,16 @@ void ScenarioRunner::addBuiltInSteps() {
         engine_.ui().pointer(*engine_.scene(), id, UiSystem::Phase::Move, to);
         fingers_[id] = to;
     });
+    // Where a widget's centre is, in reference pixels, for whatever drives the game from outside
+    // (a browser test touching it for real).
+    addStep("where", [this](const Args& args) {
+        need(args, 1, "where");
+        const Widget* w = touchable(args[0]).get<Widget>();
+        if (!w) throw StepError("'" + args[0] + "' has no Widget");
+        const Rect r = w->rect();
+        const Vec2 at = r.min + r.size * 0.5f;
+        out_ << "where " << args[0] << " " << fmt(at.x) << " " << fmt(at.y) << std::endl;
+    });
     addStep("lift", [this](const Args& args) {
         need(args, 1, "lift");
         const int id = static_cast<int>(integer(args[0], 0, 9, "a finger number"));
@@ -398,8 +481,8 @@ void ScenarioRunner::addBuiltInSteps() {
     addStep("key", [this](const Args& args) {
         need(args, 1, "key");
         engine_.input().press(args[0]);
-        runFrames(1);
-        engine_.input().release(args[0]);
+        framesLater(1);
+        thenLater([this, key = args[0]] { engine_.input().release(key); });
     });
     addStep("keydown", [this](const Args& args) {
         need(args, 1, "keydown");
@@ -459,8 +542,10 @@ void ScenarioRunner::addBuiltInSteps() {
     });
     addStep("screenshot", [this](const Args& args) {
         need(args, 1, "screenshot");
-        runFrames(1);
-        if (screenshot_ && !screenshot_(args.text)) throw StepError("screenshot '" + args.text + "' was not written");
+        framesLater(1);
+        thenLater([this, file = args.text] {
+            if (screenshot_ && !screenshot_(file)) throw StepError("screenshot '" + file + "' was not written");
+        });
     });
 }
 
@@ -545,6 +630,12 @@ void ScenarioRunner::addBuiltInExpectations() {
             if (!near(e[i], p[i], tol))
                 throw StepError("position of " + args[0], fmt(e.x) + " " + fmt(e.y) + " " + fmt(e.z),
                                 fmt(p.x) + " " + fmt(p.y) + " " + fmt(p.z));
+    });
+    addExpectation("rotation", [this](const Args& args) {
+        need(args, 2, "expect rotation");
+        const Widget* w = target(args[0]).get<Widget>();
+        if (!w) throw StepError("'" + args[0] + "' has no Widget");
+        expectNear(number(args[1]), w->rotation, tolerance(args, 2), "rotation of " + args[0]);
     });
     addExpectation("timescale", [this](const Args& args) {
         need(args, 1, "expect timescale");

@@ -1,8 +1,10 @@
 #pragma once
 // Plays a scenario file: one step per line, '#' starts a comment. Our end-to-end test tool.
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,12 +56,21 @@ public:
     int runFile(const std::string& path);
     int runText(const std::string& text, const std::string& name);
 
+    // The same, one frame at a time, for a frame loop that is not ours (a browser calls us once a
+    // frame): start, then advance() once a frame until it gives the result. startFile gives 0, or
+    // 2 with the reason reported when the file is no scenario. A step a game adds that plays
+    // frames through runFrames plays them all within one advance().
+    int startFile(const std::string& path);
+    void startText(const std::string& text, const std::string& name);
+    // Runs steps until one frame has been played; the result once the last step is done.
+    std::optional<int> advance();
+
     // Steps (`NAME ARGS...`) and expectations (`expect NAME ARGS...`); they throw ScenarioFailure.
     // The built-in ones are in the same tables, so a name can be added only once.
     void addStep(const std::string& name, Step run);
     void addExpectation(const std::string& name, Step check);
 
-    // For steps: plays frames as `frames` does, at the scenario's frame time.
+    // For steps: plays frames as `frames` does, at the scenario's frame time, before returning.
     void runFrames(long n);
     float frameTime() const { return dt_; }
     // The frames a SECONDS argument plays at the scenario's frame time.
@@ -77,6 +88,15 @@ private:
     void addBuiltInSteps();
     void addBuiltInExpectations();
     void step(const std::string& line);
+    std::optional<int> runNext();
+    void finish(int result);
+    void playFrame();
+    // Work a step leaves for the frames after it, done before the next step: each call plays at
+    // most one frame and says whether the work is done.
+    using Later = std::function<bool()>;
+    void later(Later work) { later_.push_back(std::move(work)); }
+    void framesLater(long n);
+    void thenLater(std::function<void()> work);
     Object& target(const std::string& spec);
     Object& touchable(const std::string& spec);
 
@@ -87,6 +107,12 @@ private:
     std::function<void()> frameHook_;
     std::map<std::string, Step> steps_, expectations_;
     std::map<int, Vec2> fingers_;  // down with `finger`, where they are
+    std::string name_;
+    std::vector<ScenarioLine> lines_;
+    std::size_t next_ = 0, current_ = 0;
+    std::deque<Later> later_;
+    long played_ = 0;
+    std::optional<int> result_;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,7 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"contact hit Bare Game", "", "", "'Bare' has no active component"},
                       FailureCase{"dance", "", "", "unknown step"},
                       FailureCase{"expect dance", "", "", "unknown expectation 'dance'"},
-                      FailureCase{"load Missing", "", "", "scenes/Missing.json"}));
+                      FailureCase{"load Missing", "", "", "scenes/Missing.json"},
+                      FailureCase{"where Canvas/Hidden", "", "", "not shown"},
+                      FailureCase{"where Game", "", "", "'Game' has no Widget"},
+                      FailureCase{"expect rotation Canvas/Ok 5", "5", "0", "rotation of Canvas/Ok"},
+                      FailureCase{"expect rotation Game 0", "", "", "'Game' has no Widget"}));
 
 TEST_F(ScenarioTest, TargetsCanBeTheObjectAFieldPointsAt) {
     EXPECT_EQ(run("load Test\npress @Game.button\npress @Game.button\nexpect field Game.count 2\n"), 0) << out.str();
@@ -207,6 +212,65 @@ TEST_F(ScenarioTest, KeysAreHeldForOneFrame) {
     EXPECT_EQ(run("keyup left\nkey space\n"), 0);
     EXPECT_FALSE(kit.engine().input().key("left"));
     EXPECT_FALSE(kit.engine().input().key("space"));
+}
+
+// Played one frame at a time (a browser's frame loop), a scenario plays the same frames in the
+// same order: every call plays one frame, a key stays down for its frame only, and a screenshot
+// is taken after the frame it waited for.
+TEST_F(ScenarioTest, SteppedFrameByFrameEachCallPlaysOneFrame) {
+    std::vector<long> shots;
+    eng::ScenarioRunner runner(kit.engine(), out);
+    runner.setScreenshotHandler([&](const std::string&) {
+        shots.push_back(kit.engine().time().frameCount());
+        return true;
+    });
+    runner.startText("load Test\nframes 2\nkeydown up\nkey space\nkeyup up\nscreenshot a.png\n"
+                     "expect field Game.count 0\nframes 0\nseconds 0.05\n", "check.txt");
+    std::vector<long> frames;
+    std::vector<bool> space;
+    std::optional<int> result;
+    while (!(result = runner.advance()) && frames.size() < 20) {
+        frames.push_back(kit.engine().time().frameCount());
+        space.push_back(kit.engine().input().key("space"));
+    }
+    EXPECT_EQ(result, 0) << out.str();
+    // load 1, frames 2, key 1, screenshot 1, seconds 3; the last call only finds the end.
+    EXPECT_EQ(frames, (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(space, (std::vector<bool>{false, false, false, true, false, false, false, false}));
+    EXPECT_FALSE(kit.engine().input().key("up"));
+    EXPECT_EQ(shots, (std::vector<long>{5}));
+    EXPECT_EQ(runner.advance(), 0) << "the result stays";
+    EXPECT_EQ(kit.engine().time().frameCount(), 8);
+}
+
+TEST_F(ScenarioTest, SteppedFrameByFrameAFailureEndsAtItsLine) {
+    eng::ScenarioRunner runner(kit.engine(), out);
+    runner.startText("load Test\nframes 1\nexpect field Game.count 3\nframes 50\n", "check.txt");
+    std::optional<int> result;
+    int calls = 0;
+    while (!(result = runner.advance()) && calls < 100) ++calls;
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_NE(out.str().find("check.txt:3: expect field Game.count 3"), std::string::npos) << out.str();
+    EXPECT_EQ(kit.engine().time().frameCount(), 2);
+}
+
+TEST_F(ScenarioTest, StartingAFileThatIsNoScenarioRefusesIt) {
+    eng::ScenarioRunner runner(kit.engine(), out);
+    EXPECT_EQ(runner.startFile(kit.contentDir() + "/none.txt"), 2);
+    kit.write("one.txt", "load Test\nexpect scene Test\n");
+    ASSERT_EQ(runner.startFile(kit.contentDir() + "/one.txt"), 0) << out.str();
+    EXPECT_EQ(runner.advance(), std::nullopt);
+    EXPECT_EQ(runner.advance(), 0) << out.str();
+}
+
+// Something outside the game (a browser test) touches a widget where the scenario says it is.
+TEST_F(ScenarioTest, WherePrintsTheCentreOfAWidget) {
+    ASSERT_EQ(run("load Test\nwhere Canvas/Ok\n"), 0) << out.str();
+    EXPECT_EQ(out.str(), "where Canvas/Ok 1280 720\n");
+    kit.scene().find("Canvas/Ok")->get<eng::Widget>()->rotation = 12.5f;
+    EXPECT_EQ(run("expect rotation Canvas/Ok 12 0.6\n"), 0) << out.str();
+    EXPECT_EQ(run("expect rotation Canvas/Ok 12 0.4\n"), 1) << out.str();
 }
 
 TEST_F(ScenarioTest, QuittingEndsTheScenario) {
