@@ -2,22 +2,12 @@
 // trip through the allocator that a steady frame should not need.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
-#include <iostream>
-#include <memory>
 #include <new>
-#include <string>
-#include <vector>
 
-#include "engine/app/Engine.h"
-#include "engine/app/EngineTypes.h"
-#include "engine/core/TypeRegistry.h"
-#include "engine/save/MemoryPrefStore.h"
-#include "game/Registry.h"
-#include "game/content/Models.h"
+#include "GameScene.h"
+#include "game/flow/Scenes.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -48,22 +38,13 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 void BM_GameplayFrameAllocations(benchmark::State& state) {
-    eng::TypeRegistry types;
-    eng::registerEngineTypes(types);
-    game::registerGameTypes(types);
-    eng::Engine engine(types, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR);
-    auto report = [](const std::string& e) { std::cerr << e << "\n"; };
-    std::vector<std::filesystem::path> assets;
-    for (const auto& e : std::filesystem::directory_iterator(std::string(DEVRIYE_CONTENT_DIR) + "/assets"))
-        if (e.path().extension() == ".json") assets.push_back(e.path());
-    std::sort(assets.begin(), assets.end());
-    for (const auto& a : assets)
-        if (const std::string error = engine.assets().loadFile(a.string()); !error.empty()) report(error);
-    engine.sounds().loadDirectory(DEVRIYE_SOUND_DIR, report, eng::SoundData::LengthOnly);
-    game::registerModels(engine.meshes());
-    engine.loadScene("OyunYedek");
-    engine.frame(0);
-    for (int i = 0; i < 600; ++i) engine.frame(1.f / 60);  // ten seconds: traffic and lamps settle
+    bench::GameScene game;
+    if (!game.load(game::kGameplayScene)) {
+        state.SkipWithError("the gameplay scene did not load");
+        return;
+    }
+    game.play(600);  // ten seconds: traffic and lamps settle
+    eng::Engine& engine = game.engine();
 
     const long before = gAllocations.load();
     for (auto _ : state) engine.frame(1.f / 60);

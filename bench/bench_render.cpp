@@ -2,23 +2,16 @@
 // a city's draw items into instanced batches, and laying out the text of a busy screen.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "GameScene.h"
 #include "engine/app/Engine.h"
-#include "engine/app/EngineTypes.h"
 #include "engine/core/Random.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/platform/RenderBatches.h"
 #include "engine/platform/TextLayout.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/save/MemoryPrefStore.h"
-#include "game/Registry.h"
-#include "game/content/Models.h"
 #include "game/flow/Scenes.h"
 
 #include <glm/gtc/matrix_transform.hpp>  // after Math.h, which configures glm
@@ -82,42 +75,21 @@ void BM_LayoutScreenText(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutScreenText);
 
-// The game's gameplay scene as the game loads it, headless.
-class Gameplay {
-public:
-    Gameplay() {
-        eng::registerEngineTypes(types_);
-        game::registerGameTypes(types_);
-        engine_ = std::make_unique<eng::Engine>(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR);
-        std::vector<std::filesystem::path> files;
-        for (const auto& e : std::filesystem::directory_iterator(std::string(DEVRIYE_CONTENT_DIR) + "/assets"))
-            if (e.path().extension() == ".json") files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        for (const auto& f : files)
-            if (const std::string error = engine_->assets().loadFile(f.string()); !error.empty()) std::cerr << error << "\n";
-        engine_->sounds().loadDirectory(DEVRIYE_SOUND_DIR, [](const std::string& e) { std::cerr << e << "\n"; });
-        game::registerModels(engine_->meshes());
-        engine_->loadScene(game::kGameplayScene);
-        engine_->frame(0);
-        for (const auto& e : engine_->loadErrors()) std::cerr << e << "\n";
-        for (int i = 0; i < 120; ++i) engine_->frame(1.f / 60);  // lamps settle, traffic gets going
-    }
-    eng::Engine& engine() { return *engine_; }
-
-private:
-    eng::TypeRegistry types_;
-    std::unique_ptr<eng::Engine> engine_;
-};
-
 // What the game's --stats calls gathering the scene: one frame's draw items, lights and UI from
-// the gameplay city, each after a frame of play so that the traffic has moved.
+// the gameplay city in free drive, each after a frame of play so that the traffic has moved. The
+// argument is the weather as the menu stores it: 0 day, 1 night, 2 rain.
 void BM_GatherGameplayCity(benchmark::State& state) {
-    Gameplay g;
-    eng::Engine& engine = g.engine();
-    if (!engine.scene()) {
+    bench::GameScene game;
+    eng::PrefStore& prefs = game.engine().prefs();
+    prefs.setInt("KontrollerFirst", 1);  // past the first-entry chooser, which stops time
+    prefs.setInt("StartGO", 0);
+    prefs.setInt("FreeDriveWeather", int(state.range(0)));
+    if (!game.load(game::kGameplayScene)) {
         state.SkipWithError("the gameplay scene did not load");
         return;
     }
+    game.play(120);  // lamps settle, traffic gets going
+    eng::Engine& engine = game.engine();
     eng::RenderFrame frame;
     for (auto _ : state) {
         engine.frame(1.f / 60);
@@ -129,6 +101,30 @@ void BM_GatherGameplayCity(benchmark::State& state) {
     state.counters["draws"] = double(frame.draws.size());
     state.counters["ui"] = double(frame.ui.size());
 }
-BENCHMARK(BM_GatherGameplayCity)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GatherGameplayCity)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A whole frame of play in free drive and its gathering for drawing: our own CPU per frame, bar
+// the GL calls. The argument is the weather, as above.
+void BM_GameplayFrameAndGather(benchmark::State& state) {
+    bench::GameScene game;
+    eng::PrefStore& prefs = game.engine().prefs();
+    prefs.setInt("KontrollerFirst", 1);
+    prefs.setInt("StartGO", 0);
+    prefs.setInt("FreeDriveWeather", int(state.range(0)));
+    if (!game.load(game::kGameplayScene)) {
+        state.SkipWithError("the gameplay scene did not load");
+        return;
+    }
+    game.play(120);
+    eng::Engine& engine = game.engine();
+    eng::RenderFrame frame;
+    for (auto _ : state) {
+        engine.frame(1.f / 60);
+        engine.buildRenderFrame(frame);
+        benchmark::DoNotOptimize(frame.draws.data());
+    }
+    state.counters["particles"] = double(frame.particles.size());
+}
+BENCHMARK(BM_GameplayFrameAndGather)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -111,6 +111,8 @@ private:
     bool destroyed_ = false;
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    std::uint32_t activeSlot_ = kNotListed;  // in the scene's list of active components of its type
+    static constexpr std::uint32_t kNotListed = ~std::uint32_t(0);
     TypeKey typeKey_ = nullptr;  // the type's own, copied here so that lookups touch one object
 };
 

@@ -57,8 +57,27 @@ void Scene::createComponent(Component& c) {
 
 void Scene::enableComponent(Component& c) {
     if (!c.created_ || c.destroyed_ || !c.enabled_ || !c.object_->activeInHierarchy_) return;
+    listActive(c);
     guardedCall(c, "onEnable", [&] { c.onEnable(); });
     queueStart(c);
+}
+
+void Scene::listActive(Component& c) {
+    if (c.activeSlot_ != Component::kNotListed) return;
+    std::vector<Component*>& active = byType_[c.typeKey_].active;
+    c.activeSlot_ = std::uint32_t(active.size());
+    active.push_back(&c);
+}
+
+// Swapped with the last, so taking one out costs the same however long the list is.
+void Scene::unlistActive(Component& c) {
+    if (c.activeSlot_ == Component::kNotListed) return;
+    std::vector<Component*>& active = byType_[c.typeKey_].active;
+    Component* last = active.back();
+    active[c.activeSlot_] = last;
+    last->activeSlot_ = c.activeSlot_;
+    active.pop_back();
+    c.activeSlot_ = Component::kNotListed;
 }
 
 void Scene::queueStart(Component& c) {
@@ -81,6 +100,7 @@ void Scene::objectsDeactivated(const std::vector<Object*>& objects) {
     for (Object* o : objects)
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
+            unlistActive(c);
             scheduler_.stopAll(&c);
             if (c.created_ && c.enabled_ && !c.destroyed_) guardedCall(c, "onDisable", [&] { c.onDisable(); });
         }
@@ -92,6 +112,7 @@ void Scene::componentEnabled(Component& c) {
 }
 
 void Scene::componentDisabled(Component& c) {
+    unlistActive(c);
     if (c.created_) guardedCall(c, "onDisable", [&] { c.onDisable(); });
 }
 

@@ -82,6 +82,15 @@ public:
         for (Component* c : inSceneOrder(typeKey<T>()))
             if (!c->destroyed()) f(static_cast<T&>(*c));
     }
+    // Components of exactly type T that are enabled on active objects, in no set order: what the
+    // renderer gathers each frame, without touching the hidden ones. f must not add components
+    // or change what is active.
+    template <class T, class F>
+    void forEachActiveComponent(F&& f) const {
+        const auto it = byType_.find(typeKey<T>());
+        if (it == byType_.end()) return;
+        for (Component* c : it->second.active) f(static_cast<T&>(*c));
+    }
     Component* findComponent(const TypeInfo& type) const;
     template <class F>
     void visit(F&& f) const {
@@ -120,7 +129,10 @@ private:
     struct TypeList {
         std::vector<Component*> items;
         std::uint64_t sortedAt = 0;  // the order version the items were sorted in
+        std::vector<Component*> active;  // enabled on active objects; each knows its slot
     };
+    void listActive(Component& c);
+    void unlistActive(Component& c);
     const std::vector<Component*>& inSceneOrder(TypeKey type) const;
     // Objects are numbered in depth-first order again only after the hierarchy changed.
     void hierarchyChanged() { orderStale_ = true; }

@@ -85,6 +85,20 @@ void loadAssets(Engine& engine) {
         if (const std::string err = engine.assets().loadFile(f.string()); !err.empty()) Log::diagnostic(err);
 }
 
+// The main thread's own CPU time: a software GL's worker threads are not ours to count.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// All threads' together.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // The player's side: a window, OpenGL and sound. Same engine and frames as headless.
 class Presenter {
 public:
@@ -146,46 +160,75 @@ public:
         engine_.buildRenderFrame(frame_);
         const double gathered = threadCpuSeconds();
         if (fb.width > 0 && fb.height > 0) renderer_->draw(frame_, engine_.meshes(), fb.width, fb.height);
-        stats_.add(gathered - start, threadCpuSeconds() - gathered, renderer_->drawCalls());
+        stats_.add(gathered - start, threadCpuSeconds() - gathered, renderer_->ownSeconds(), renderer_->drawCalls());
         bool ok = true;
         if (!screenshotPath.empty()) ok = saveScreenshot(screenshotPath, fb.width, fb.height);
         window_->present();
         return ok;
     }
 
+    void recordFrames(int frames) { renderer_->recordFrames(frames); }
+    // The recorded frames with every mesh of the library; empty on success.
+    std::string writeDump(const std::string& path) const {
+        FrameDump dump;
+        const FramebufferSize fb = window_->framebufferSize();
+        dump.width = fb.width;
+        dump.height = fb.height;
+        const MeshLibrary& meshes = engine_.meshes();
+        for (MeshId id = 0; id < meshes.size(); ++id) dump.meshes.push_back(meshes.get(id));
+        dump.frames = renderer_->recordedFrames();
+        return writeFrameDump(path, dump);
+    }
+
+    // The main thread's CPU time of the frame's game step, before it is drawn.
+    void addSimulation(double seconds) {
+        if (stats_.frames == 0) stats_.startWorkers();
+        stats_.simulation += seconds;
+    }
+
     void printStats() const {
         if (stats_.frames == 0) return;
         const double n = double(stats_.frames);
+        const double own = stats_.simulation + stats_.gather + stats_.rendererOwn;
         std::printf("frames drawn: %ld\n"
+                    "cpu per frame simulating the game: %.3f ms mean\n"
                     "cpu per frame gathering the scene: %.3f ms mean\n"
                     "cpu per frame in the renderer, GL driver included: %.3f ms mean, %.3f ms max\n"
+                    "cpu per frame in the renderer's own planning: %.3f ms mean\n"
+                    "cpu per frame of our own (simulating, gathering, planning): %.3f ms mean\n"
+                    "cpu per frame in other threads (a software GL's rasterisers): %.3f ms mean\n"
                     "draw calls per frame: %.1f mean, %d max\n",
-                    stats_.frames, 1000 * stats_.gather / n, 1000 * stats_.submit / n, 1000 * stats_.maxSubmit,
-                    double(stats_.calls) / n, stats_.maxCalls);
+                    stats_.frames, 1000 * stats_.simulation / n, 1000 * stats_.gather / n, 1000 * stats_.submit / n,
+                    1000 * stats_.maxSubmit, 1000 * stats_.rendererOwn / n, 1000 * own / n,
+                    1000 * stats_.workers() / n, double(stats_.calls) / n, stats_.maxCalls);
+        // Out before the window and GL go down, which a software driver may not survive.
+        std::fflush(stdout);
     }
 
 private:
     struct Stats {
         long frames = 0;
-        double gather = 0, submit = 0, maxSubmit = 0;
+        double simulation = 0, gather = 0, submit = 0, maxSubmit = 0, rendererOwn = 0;
+        double processAtStart = 0, threadAtStart = 0;
         long calls = 0;
         int maxCalls = 0;
-        void add(double gatherSeconds, double submitSeconds, int drawCalls) {
+        void startWorkers() {
+            processAtStart = processCpuSeconds();
+            threadAtStart = threadCpuSeconds();
+        }
+        double workers() const {
+            return (processCpuSeconds() - processAtStart) - (threadCpuSeconds() - threadAtStart);
+        }
+        void add(double gatherSeconds, double submitSeconds, double ownSeconds, int drawCalls) {
             ++frames;
             gather += gatherSeconds;
             submit += submitSeconds;
+            rendererOwn += ownSeconds;
             maxSubmit = std::fmax(maxSubmit, submitSeconds);
             calls += drawCalls;
             maxCalls = std::max(maxCalls, drawCalls);
         }
     };
-
-    // The main thread's own CPU time: a software GL's worker threads are not ours to count.
-    static double threadCpuSeconds() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    }
 
     Presenter(Engine& engine, const LaunchOptions& opt, std::unique_ptr<Window> window)
         : engine_(engine), windowed_(opt.windowed), window_(std::move(window)) {
@@ -252,9 +295,12 @@ struct PlayLoop {
     bool step() {
         if (engine.quitRequested() || (opt.frames >= 0 && n >= opt.frames) || !presenter.poll()) return false;
         // A fixed step when a frame count is asked for, so screenshots are repeatable.
+        const double start = threadCpuSeconds();
         engine.frame(opt.frames >= 0 ? 1.f / 60.f : frameSeconds(last));
+        presenter.addSimulation(threadCpuSeconds() - start);
         ++n;
         const bool lastFrame = opt.frames >= 0 && n == opt.frames;
+        if (!opt.dumpFrame.empty() && n == opt.frames - 1) presenter.recordFrames(2);
         if (!presenter.draw(lastFrame ? opt.screenshot : "")) failed = true;
         return true;
     }
@@ -347,6 +393,12 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
 #endif
         if (loop.failed) rc = 1;
         if (opt.stats) presenter->printStats();
+        if (!opt.dumpFrame.empty()) {
+            if (const std::string error = presenter->writeDump(opt.dumpFrame); !error.empty()) {
+                std::cerr << "devriye: " << error << "\n";
+                rc = 1;
+            }
+        }
     } else {
         for (long n = 0; !engine.quitRequested() && (opt.frames < 0 || n < opt.frames); ++n) engine.frame(1.f / 60.f);
         if (!opt.screenshot.empty()) {

@@ -15,6 +15,7 @@ const char* const kUsage =
     "  --windowed [WxH]      play in a window (default 1280x720) instead of full screen\n"
     "  --screenshot FILE     write the last frame drawn to a PNG (with --frames)\n"
     "  --stats               print the CPU time spent drawing and the draw calls per frame\n"
+    "  --dump-frame FILE     write the scene draw calls of the last two frames (with --frames)\n"
     "  --scene NAME          start in this scene\n"
     "  --content DIR         content folder (scenes, prefabs, assets)\n"
     "  --help                this text\n";
@@ -55,6 +56,7 @@ LaunchOptions parseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--scene") o.scene = value();
         else if (a == "--screenshot") o.screenshot = value();
         else if (a == "--stats") o.stats = true;
+        else if (a == "--dump-frame") o.dumpFrame = value();
         else if (a == "--windowed") {
             o.windowed = true;
             // The size is optional: a following word that starts with a digit is one.
@@ -68,6 +70,7 @@ LaunchOptions parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--help" || a == "-h") o.help = true;
         else o.error = "unknown option " + a;
     }
+    if (o.error.empty() && !o.dumpFrame.empty() && o.frames < 2) o.error = "--dump-frame needs --frames of 2 or more";
     return o;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -47,6 +48,10 @@ constexpr int kSamples = 4;  // multisampling of the main view
 
 // Below this the sun is too faint for its shadows to show (night).
 constexpr float kShadowingSun = 0.25f;
+// Casters whose bounds are narrower than this many texels of a cascade are left out of it.
+constexpr float kSmallestCasterTexels = 3;
+// A far cascade drawn for an eye further than this away is drawn again at once.
+constexpr float kFarCascadeKeptWithin = 2;
 
 Vec3 linear(const Color& c, float scale = 1) {
     return Vec3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)) * scale;
@@ -97,11 +102,29 @@ struct RenderTarget {
     }
 };
 
-struct ParticleInstance {
-    Vec4 positionSize;
-    Color color;
-    float streak;
+// Adds the time from its making to stop() (or its end) to a sum: the renderer's own work
+// between GL calls, told apart from the driver's.
+class OwnTime {
+public:
+    explicit OwnTime(double& sum) : sum_(sum), start_(std::chrono::steady_clock::now()) {}
+    ~OwnTime() { stop(); }
+    OwnTime(const OwnTime&) = delete;
+    OwnTime& operator=(const OwnTime&) = delete;
+    void stop() {
+        if (stopped_) return;
+        stopped_ = true;
+        sum_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    double& sum_;
+    std::chrono::steady_clock::time_point start_;
+    bool stopped_ = false;
 };
+
+// Particles go to the GPU as the frame holds them, with no copy: position and size make one vec4.
+static_assert(offsetof(ParticleItem, size) == offsetof(ParticleItem, position) + sizeof(Vec3));
+static_assert(sizeof(ParticleItem::streak) == 1);
 
 struct FlareInstance {
     Vec4 centreRadius;
@@ -181,16 +204,25 @@ struct GlRenderer::Impl {
     std::size_t instanceCapacity = 0, particleCapacity = 0, flareCapacity = 0;
     std::vector<GpuMesh> meshes;
     std::vector<Instance> instances;
-    std::vector<ParticleInstance> particles;
+    long particlesUploaded = -1;  // the frame number they were last uploaded in; every view shares them
     std::vector<FlareInstance> flares;
     std::vector<Vec4> lightPositionRange, lightDirectionCos, lightColorSpot;
     std::unordered_set<std::string> reportedMeshes;
     std::array<ShadowCascade, 2> cascades{};
+    Vec3 farEye{0}, farSun{0};  // the eye and sun the far cascade was last drawn for
     float shadowStrength = 0;
     RenderTarget mainTarget;
     std::vector<RenderTarget> insetTargets;
     long frameNumber = 0;
     int drawCalls = 0;
+    double ownSeconds = 0;
+    // Frames being recorded for a dump, and where this pass's calls go (null when not recording).
+    int framesToRecord = 0;
+    std::vector<DumpedFrame> recorded;
+    bool recording = false;
+    DumpTarget viewTarget = DumpTarget::MainView;
+    DumpedPass* beginPass(DumpTarget target, int x, int y, int width, int height, const Mat4& viewProjection);
+    void recordCall(DumpedPass* pass, const DrawBatch& batch);
 };
 
 GlRenderer::Impl::~Impl() {
@@ -272,9 +304,12 @@ bool GlRenderer::Impl::init(std::string* error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
-    perInstance(1, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, positionSize));
-    perInstance(2, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, color));
-    perInstance(3, 1, sizeof(ParticleInstance), offsetof(ParticleInstance, streak));
+    perInstance(1, 4, sizeof(ParticleItem), offsetof(ParticleItem, position));
+    perInstance(2, 4, sizeof(ParticleItem), offsetof(ParticleItem, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(ParticleItem),
+                          reinterpret_cast<const void*>(offsetof(ParticleItem, streak)));
+    glVertexAttribDivisor(3, 1);
 
     // Flares share the particles' quad corners.
     glGenVertexArrays(1, &flareVao);
@@ -363,16 +398,31 @@ void GlRenderer::Impl::drawView(const CameraView& camera, const RenderFrame& fra
     glDisable(GL_SCISSOR_TEST);
 }
 
+// The far cascade is drawn again only in the frames the mirrors are not, so no frame pays for
+// both: its casters, 22 m and more away, move little in one frame. A view from elsewhere (a
+// picture) or another sun draws it at once.
 void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& library, float aspect) {
     const Environment& env = frame.environment;
+    const bool wasShadowing = shadowStrength > 0;
     shadowStrength = std::clamp((env.sunIntensity - kShadowingSun) / kShadowingSun, 0.f, 1.f);
     if (shadowStrength <= 0) return;
-    cascades = shadowCascades(frame.camera, aspect, env.sunDirection);
+    const std::array<ShadowCascade, 2> placed = shadowCascades(frame.camera, aspect, env.sunDirection);
+    const bool farKept = wasShadowing && frameNumber % kInsetFrames == 0 && env.sunDirection == farSun &&
+                         glm::distance(frame.camera.position, farEye) < kFarCascadeKeptWithin;
+    const bool farToo = !farKept;
+    cascades[0] = placed[0];
+    if (farToo) {
+        cascades[1] = placed[1];
+        farEye = frame.camera.position;
+        farSun = env.sunDirection;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, 2 * kShadowMapSize, kShadowMapSize);
     glDepthMask(GL_TRUE);
+    // Only the near half is cleared when the far one is kept.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, (farToo ? 2 : 1) * kShadowMapSize, kShadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glUseProgram(shadowProgram);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -384,15 +434,21 @@ void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& 
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.f);
     const GLint matrix = glGetUniformLocation(shadowProgram, "u_lightViewProjection");
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < (farToo ? 2 : 1); ++c) {
+        const ShadowCascade& cascade = cascades[std::size_t(c)];
         glViewport(c * kShadowMapSize, 0, kShadowMapSize, kShadowMapSize);
-        const BatchPlan plan = planShadowBatches(frame.draws, library, cascades[std::size_t(c)].viewProjection);
+        OwnTime own(ownSeconds);
+        const BatchPlan plan = planShadowBatches(frame.draws, library, cascade.viewProjection,
+                                                 kSmallestCasterTexels * cascade.texel);
         if (plan.batches.empty()) continue;
         instances.clear();
         for (std::uint32_t index : plan.order) instances.push_back({frame.draws[index].model, {}, {}, {}, {}});
+        own.stop();
         streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, instances.data(),
                      instances.size() * sizeof(Instance));
-        glUniformMatrix4fv(matrix, 1, GL_FALSE, glm::value_ptr(cascades[std::size_t(c)].viewProjection));
+        glUniformMatrix4fv(matrix, 1, GL_FALSE, glm::value_ptr(cascade.viewProjection));
+        DumpedPass* pass = beginPass(DumpTarget::ShadowMap, c * kShadowMapSize, 0, kShadowMapSize, kShadowMapSize,
+                                     cascade.viewProjection);
         for (const DrawBatch& batch : plan.batches) {
             const GpuMesh* mesh = gpuMesh(batch.mesh, library);
             if (!mesh) continue;
@@ -400,6 +456,7 @@ void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& 
             bindInstances(batch.first);
             glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(batch.count));
             ++drawCalls;
+            recordCall(pass, batch);
         }
     }
     glBindVertexArray(0);
@@ -505,16 +562,20 @@ void GlRenderer::Impl::setSceneUniforms(const ViewMatrices& view, const RenderFr
 }
 
 void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& frame, const MeshLibrary& library) {
+    OwnTime planning(ownSeconds);
     const BatchPlan plan = planBatches(frame.draws, library, view.viewProjection, view.eye);
     if (plan.batches.empty()) return;
+    planning.stop();
     glUseProgram(sceneProgram);
     setSceneUniforms(view, frame);
+    OwnTime filling(ownSeconds);
     instances.clear();
     for (std::uint32_t index : plan.order) {
         const DrawItem& item = frame.draws[index];
         const std::array<float, kLightsPerItem> lights = lightsTouching(item, library.get(item.mesh), lightPositionRange);
         instances.push_back({item.model, item.color, item.emission, glm::inverseTranspose(glm::mat3(item.model)), lights});
     }
+    filling.stop();
     streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, instances.data(), instances.size() * sizeof(Instance));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceArray);
@@ -529,6 +590,9 @@ void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& fr
     glFrontFace(GL_CW);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, sceneSampler);
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    DumpedPass* pass = beginPass(viewTarget, vp[0], vp[1], vp[2], vp[3], view.viewProjection);
     for (const DrawBatch& batch : plan.batches) {
         const GpuMesh* mesh = gpuMesh(batch.mesh, library);
         if (!mesh) continue;
@@ -543,6 +607,7 @@ void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& fr
         bindInstances(batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(batch.count));
         ++drawCalls;
+        recordCall(pass, batch);
     }
     glBindVertexArray(0);
     glBindSampler(0, 0);
@@ -550,6 +615,26 @@ void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& fr
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+}
+
+DumpedPass* GlRenderer::Impl::beginPass(DumpTarget target, int x, int y, int width, int height,
+                                        const Mat4& viewProjection) {
+    if (!recording) return nullptr;
+    DumpedPass& pass = recorded.back().passes.emplace_back();
+    pass.target = target;
+    pass.viewport[0] = x;
+    pass.viewport[1] = y;
+    pass.viewport[2] = width;
+    pass.viewport[3] = height;
+    pass.viewProjection = viewProjection;
+    return &pass;
+}
+
+void GlRenderer::Impl::recordCall(DumpedPass* pass, const DrawBatch& batch) {
+    if (!pass) return;
+    DumpedCall& call = pass->calls.emplace_back();
+    call.mesh = batch.mesh;
+    for (std::uint32_t i = batch.first; i < batch.first + batch.count; ++i) call.models.push_back(instances[i].model);
 }
 
 // GL 3.3 and ES 3.0 have no base-instance draws, so each batch points the per-instance
@@ -625,11 +710,11 @@ void GlRenderer::Impl::upload(GpuMesh& gpu, const MeshData& data, const std::str
 
 void GlRenderer::Impl::drawParticles(const ViewMatrices& view, const RenderFrame& frame) {
     if (frame.particles.empty()) return;
-    particles.clear();
-    for (const ParticleItem& p : frame.particles)
-        particles.push_back({Vec4(p.position, p.size), p.color, p.streak ? 1.f : 0.f});
-    streamBuffer(GL_ARRAY_BUFFER, particleBuffer, particleCapacity, particles.data(),
-                 particles.size() * sizeof(ParticleInstance));
+    if (particlesUploaded != frameNumber) {
+        streamBuffer(GL_ARRAY_BUFFER, particleBuffer, particleCapacity, frame.particles.data(),
+                     frame.particles.size() * sizeof(ParticleItem));
+        particlesUploaded = frameNumber;
+    }
 
     glUseProgram(particleProgram);
     const auto location = [this](const char* name) { return glGetUniformLocation(particleProgram, name); };
@@ -645,7 +730,7 @@ void GlRenderer::Impl::drawParticles(const ViewMatrices& view, const RenderFrame
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(particleVao);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(particles.size()));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(frame.particles.size()));
     ++drawCalls;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -655,11 +740,13 @@ void GlRenderer::Impl::drawParticles(const ViewMatrices& view, const RenderFrame
 void GlRenderer::Impl::drawFlares(const ViewMatrices& view, const RenderFrame& frame, float aspect) {
     if (frame.flares.empty()) return;
     const Environment& env = frame.environment;
+    OwnTime own(ownSeconds);
     const std::vector<FlareSprite> sprites = planFlares(frame.flares, view.viewProjection, view.eye,
                                                         env.fog ? env.fogDensity : 0.f);
     if (sprites.empty()) return;
     flares.clear();
     for (const FlareSprite& s : sprites) flares.push_back({Vec4(s.centre, s.radius), s.color});
+    own.stop();
     streamBuffer(GL_ARRAY_BUFFER, flareBuffer, flareCapacity, flares.data(), flares.size() * sizeof(FlareInstance));
 
     glUseProgram(flareProgram);
@@ -688,7 +775,13 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const TextureLibrary& textures, s
 void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int fbWidth, int fbHeight) {
     Impl& r = *impl_;
     r.drawCalls = 0;
+    r.ownSeconds = 0;
     if (fbWidth <= 0 || fbHeight <= 0) return;  // minimised
+    r.recording = r.framesToRecord > 0;
+    if (r.recording) {
+        --r.framesToRecord;
+        r.recorded.emplace_back();
+    }
     r.updateSurfaces();
     const ViewportPixels main = viewportPixels(frame.camera.viewport, fbWidth, fbHeight);
     r.drawShadows(frame, meshes, main.height > 0 ? float(main.width) / float(main.height) : 1.f);
@@ -701,8 +794,10 @@ void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int f
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    r.viewTarget = DumpTarget::MainView;
     r.drawView(frame.camera, frame, meshes, main);
     if (multisampled) r.mainTarget.blitTo(0, 0);
+    r.viewTarget = DumpTarget::Inset;
     r.drawInsets(frame, meshes, fbWidth, fbHeight);
     glViewport(0, 0, fbWidth, fbHeight);
     r.drawCalls += r.ui->draw(frame.ui, r.textures, fbWidth, fbHeight);
@@ -710,5 +805,8 @@ void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int f
 }
 
 int GlRenderer::drawCalls() const { return impl_->drawCalls; }
+double GlRenderer::ownSeconds() const { return impl_->ownSeconds; }
+void GlRenderer::recordFrames(int frames) { impl_->framesToRecord = frames; }
+const std::vector<DumpedFrame>& GlRenderer::recordedFrames() const { return impl_->recorded; }
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/FrameDump.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
@@ -29,6 +30,12 @@ public:
     // Meshes are uploaded on first use and again when the library has replaced them.
     void draw(const RenderFrame& frame, const MeshLibrary& meshes, int fbWidth, int fbHeight);
     int drawCalls() const;  // in the last frame drawn, UI included
+    // Of the last frame drawn, the time spent planning batches and filling instance data: the
+    // renderer's own CPU, without the GL driver's.
+    double ownSeconds() const;
+    // The scene draw calls of the next `frames` frames are kept, for a frame dump.
+    void recordFrames(int frames);
+    const std::vector<DumpedFrame>& recordedFrames() const;
 
 private:
     struct Impl;

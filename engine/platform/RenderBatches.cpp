@@ -82,13 +82,14 @@ BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& mes
 }
 
 BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes,
-                            const Mat4& lightViewProjection) {
+                            const Mat4& lightViewProjection, float smallestRadius) {
     BatchPlan plan;
     const std::array<Vec4, 6> planes = frustumPlanes(lightViewProjection);
     for (std::uint32_t i = 0; i < draws.size(); ++i) {
         const DrawItem& item = draws[i];
         if (!drawable(item, meshes) || item.color.a < 1) continue;
-        if (!outside(planes, worldBounds(item, meshes.get(item.mesh)))) plan.order.push_back(i);
+        const Sphere bounds = worldBounds(item, meshes.get(item.mesh));
+        if (bounds.radius >= smallestRadius && !outside(planes, bounds)) plan.order.push_back(i);
     }
     std::stable_sort(plan.order.begin(), plan.order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return draws[a].mesh < draws[b].mesh; });

@@ -29,9 +29,11 @@ struct BatchPlan {
 BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, const Mat4& viewProjection,
                       Vec3 eye);
 
-// The opaque items a sun's shadow map sees, one batch per mesh whatever their texture.
+// The opaque items a sun's shadow map sees, one batch per mesh whatever their texture. Items whose
+// bounds have a radius under smallestRadius are left out: their shadow would be a blur of a few
+// texels, and each mesh of them would cost a draw call.
 BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes,
-                            const Mat4& lightViewProjection);
+                            const Mat4& lightViewProjection, float smallestRadius = 0);
 
 // Each drawn item is lit by at most this many point and spot lights, so a fragment pays for the
 // few lights near it, not for every light in view.

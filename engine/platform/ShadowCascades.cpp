@@ -39,7 +39,7 @@ ShadowCascade cascade(const CameraView& camera, float aspect, float nearDistance
                                        -seen.z - radius - kCasterReach, -seen.z + radius);
     const Mat4 viewProjection = projection * view;
     const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
-    return {viewProjection, toTexture * viewProjection};
+    return {viewProjection, toTexture * viewProjection, texel};
 }
 
 }  // namespace

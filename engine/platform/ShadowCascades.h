@@ -14,6 +14,7 @@ inline constexpr int kShadowMapSize = 1024;    // texels along each cascade's ed
 struct ShadowCascade {
     Mat4 viewProjection;  // world to the cascade's clip space (GL conventions)
     Mat4 lookup;          // world to texture coordinates 0..1 and depth 0..1
+    float texel = 0;      // metres of the world across one texel
 };
 
 // Each cascade's square holds the bounding sphere of its slice of the view, moved in whole texels

@@ -106,12 +106,9 @@ CameraView viewOf(const Camera& c) {
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-bool shows(const Component& c) { return c.enabled() && c.object().activeInHierarchy(); }
-
-// From the scene's per-type lists, each kind in scene order.
+// From the scene's lists of active components, so hidden courses and cities cost nothing here.
 void gatherComponents(const Scene& scene, RenderFrame& frame) {
-    scene.forEachComponent<MeshRenderer>([&](const MeshRenderer& mr) {
-        if (!shows(mr)) return;
+    scene.forEachActiveComponent<MeshRenderer>([&](const MeshRenderer& mr) {
         const MeshId id = mr.meshId();
         if (id == kNoMesh) return;
         DrawItem& d = frame.draws.emplace_back();
@@ -123,20 +120,17 @@ void gatherComponents(const Scene& scene, RenderFrame& frame) {
             d.texture = mr.material->texture;
         }
     });
-    scene.forEachComponent<Light>([&](const Light& l) {
-        if (!shows(l)) return;
+    scene.forEachActiveComponent<Light>([&](const Light& l) {
         const Object& o = l.object();
         frame.lights.push_back({l.spot ? LightKind::Spot : LightKind::Point, o.position(), o.forward(), l.color,
                                 l.intensity, l.range, l.spotAngle});
     });
-    scene.forEachComponent<LensFlare>([&](const LensFlare& f) {
-        if (shows(f)) frame.flares.push_back({f.object().position(), f.color, f.brightness});
+    scene.forEachActiveComponent<LensFlare>([&](const LensFlare& f) {
+        frame.flares.push_back({f.object().position(), f.color, f.brightness});
     });
-    scene.forEachComponent<ParticleSystem>([&](const ParticleSystem& p) {
-        if (shows(p)) p.emit(frame.particles);
-    });
-    scene.forEachComponent<Camera>([&](const Camera& c) {
-        if (shows(c) && c.inset) frame.extraViews.push_back(viewOf(c));
+    scene.forEachActiveComponent<ParticleSystem>([&](const ParticleSystem& p) { p.emit(frame.particles); });
+    scene.forEachActiveComponent<Camera>([&](const Camera& c) {
+        if (c.inset) frame.extraViews.push_back(viewOf(c));
     });
 }
 

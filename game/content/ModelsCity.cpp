@@ -8,6 +8,8 @@
 #include "game/content/ModelsCommon.h"
 #include "game/content/Surfaces.h"
 
+#include <glm/gtc/matrix_transform.hpp>  // after Math.h, which configures glm
+
 namespace game::models {
 namespace {
 
@@ -422,11 +424,13 @@ void checkpoints(eng::MeshLibrary& library) {
     addMesh(library, "checkpoint_ring", ring);
 }
 
-// Target arrow pointing +Z, lying flat; white so the material picks its colour.
+// Target arrow pointing +Z: a round shaft and a broad head, flattened to half their height, so
+// its faceted body reads as a solid from any side; white so the material picks its colour.
 void arrow(eng::MeshLibrary& library) {
     MeshBuilder b;
-    b.setTransform(glm::mat4_cast(eng::angleAxis(90, eng::kRight)));  // outline +Y becomes +Z
-    b.extrude({{-0.25f, -1}, {0.25f, -1}, {0.25f, 0.2f}, {0.65f, 0.2f}, {0, 1}, {-0.65f, 0.2f}, {-0.25f, 0.2f}}, 0.25f);
+    b.setTransform(glm::scale(eng::Mat4(1), eng::Vec3(1, 0.5f, 1)));
+    b.cylinder({0, 0, -1}, {0, 0, 1.15f}, 0.26f, 8);
+    b.cone({0, 0, 0.1f}, {0, 0, 1}, 0.7f, 8);
     addMesh(library, "arrow", b);
 }
 

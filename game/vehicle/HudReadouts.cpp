@@ -39,6 +39,10 @@ void FpsBelirt::onCreate() { engine().display().targetFrameRate = kTargetFrameRa
 
 void TargetArrow::bind(eng::Binder<TargetArrow>& b) { b.field("target", &TargetArrow::target); }
 
+namespace {
+constexpr float kNoseDown = 30;  // degrees the target arrow tips down from the ground's plane
+}  // namespace
+
 void TargetArrow::update() {
     if (!target) return;
     // A target that is not in the city, as in a mode without it, has nothing to point at.
@@ -46,7 +50,12 @@ void TargetArrow::update() {
         object().setActive(false);
         return;
     }
-    object().lookAt(target->position());
+    // Turned towards the target across the ground and tipped nose down, so a camera behind and
+    // a little above sees its top, not its edge.
+    const eng::Vec3 to = target->position() - object().position();
+    if (to.x == 0 && to.z == 0) return;
+    const eng::Quat heading = eng::lookRotation(eng::Vec3(to.x, 0, to.z));
+    object().setRotation(heading * eng::angleAxis(kNoseDown, eng::kRight));
 }
 
 }  // namespace game

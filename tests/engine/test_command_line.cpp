@@ -13,7 +13,8 @@ using Args = std::vector<std::string>;
 
 TEST(CommandLine, ReadsWhatItIsAskedFor) {
     const eng::LaunchOptions o = eng::parseCommandLine(
-        {"--headless", "--frames", "12", "--windowed", "800x600", "--scenario", "a.txt", "--save-dir", "s", "--stats"});
+        {"--headless", "--frames", "12", "--windowed", "800x600", "--scenario", "a.txt", "--save-dir", "s", "--stats",
+         "--dump-frame", "f.bin"});
     EXPECT_EQ(o.error, "");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 12);
@@ -23,6 +24,7 @@ TEST(CommandLine, ReadsWhatItIsAskedFor) {
     EXPECT_EQ(o.scenario, "a.txt");
     EXPECT_EQ(o.saveDir, "s");
     EXPECT_TRUE(o.stats);
+    EXPECT_EQ(o.dumpFrame, "f.bin");
 }
 
 TEST(CommandLine, AWindowWithoutASizeKeepsTheDefaultAndTheNextOption) {
@@ -61,6 +63,9 @@ TEST(CommandLine, RefusesMalformedValues) {
         {{"--scenario", ""}, "--scenario needs a value"},
         {{"--scenario", "--headless"}, "--scenario needs a value"},
         {{"--fast"}, "unknown option --fast"},
+        {{"--dump-frame", "f.bin"}, "--dump-frame needs --frames of 2 or more"},
+        {{"--frames", "1", "--dump-frame", "f.bin"}, "--dump-frame needs --frames of 2 or more"},
+        {{"--dump-frame"}, "--dump-frame needs a value"},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -499,3 +499,45 @@ TEST_F(LifecycleTest, ComponentsOfATypeComeInSceneOrder) {
 }
 
 }  // namespace
+
+// After every step, the active list holds exactly the probes that are enabled on active objects.
+TEST_F(LifecycleTest, TheActiveComponentsOfATypeFollowEveryChangeOfActivity) {
+    eng::Scene& s = kit.emptyScene();
+    Object& parent = s.createObject("Parent");
+    Object& child = s.createObject("Child", &parent);
+    Object& other = s.createObject("Other");
+    addProbe(parent);
+    Probe& onChild = addProbe(child);
+    addProbe(other);
+    Probe& disabledFirst = addProbe(other);
+    disabledFirst.setEnabled(false);
+
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        std::size_t active;
+    } steps[] = {
+        {"as made", [] {}, 3},
+        {"parent hidden", [&] { parent.setActive(false); }, 1},
+        {"child disabled while hidden", [&] { onChild.setEnabled(false); }, 1},
+        {"parent shown", [&] { parent.setActive(true); }, 2},
+        {"child enabled", [&] { onChild.setEnabled(true); }, 3},
+        {"child moved under the hidden other", [&] { other.setActive(false); child.setParent(&other); }, 1},
+        {"other shown", [&] { other.setActive(true); }, 3},
+        {"disabled one enabled", [&] { disabledFirst.setEnabled(true); }, 4},
+        {"child hidden itself", [&] { child.setActive(false); }, 3},
+        {"other destroyed", [&] { s.destroy(other); frames(1); }, 1},
+        {"added to the parent", [&] { addProbe(parent); }, 2},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        std::vector<Probe*> listed, expected;
+        s.forEachActiveComponent<Probe>([&](Probe& p) { listed.push_back(&p); });
+        for (Probe* p : s.findComponents<Probe>())
+            if (p->isActiveAndEnabled()) expected.push_back(p);
+        std::sort(listed.begin(), listed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listed, expected) << step.step;
+        EXPECT_EQ(listed.size(), step.active) << step.step;
+    }
+}

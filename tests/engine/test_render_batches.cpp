@@ -201,6 +201,19 @@ TEST_F(Batches, ShadowsTakeOpaqueItemsInTheLightsViewOneBatchPerMesh) {
     EXPECT_EQ(p.order, (std::vector<std::uint32_t>{0, 2, 1}));
 }
 
+TEST_F(Batches, ShadowsLeaveOutCastersNarrowerThanAskedFor) {
+    // The triangle's bounds have a radius of about 0.71; scaled twice, 1.41.
+    DrawItem big = item(lamp, Vec3(0));
+    big.model = glm::scale(big.model, Vec3(2));
+    const std::vector<DrawItem> draws = {item(house, Vec3(0)), big};
+    const struct {
+        float smallest;
+        std::vector<std::uint32_t> kept;
+    } cases[] = {{0, {0, 1}}, {0.7f, {0, 1}}, {0.72f, {1}}, {1.4f, {1}}, {1.5f, {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(eng::planShadowBatches(draws, meshes, viewProjection, c.smallest).order, c.kept) << c.smallest;
+}
+
 TEST_F(Batches, AnItemIsLitByTheNearestLightsThatReachIt) {
     // The triangle's bounds: centre (0.5, 0.5, 0), radius about 0.71.
     struct Case {

@@ -204,19 +204,31 @@ TEST(FpsBelirt, AsksForSixtyFramesASecondWhenCreated) {
     EXPECT_EQ(w.engine().display().targetFrameRate, 60);
 }
 
-TEST(TargetArrow, KeepsFacingAMovingTarget) {
+// It turns across the ground towards the target and tips its nose down, so a chase camera sees
+// its top; a target straight above or below leaves it as it was.
+TEST(TargetArrow, KeepsFacingAMovingTargetAcrossTheGround) {
     World w;
     Object& arrow = w.at("Arrow");
     arrow.setPosition({1, 2, 3});
     Object& target = w.at("Target");
     auto& pointer = arrow.add<game::TargetArrow>();
     pointer.target = &target;
-    for (Vec3 at : {Vec3(1, 2, 20), Vec3(-10, 2, 3), Vec3(5, 9, -4)}) {
-        target.setPosition(at);
+    const float down = std::sin(glm::radians(30.f)), across = std::cos(glm::radians(30.f));
+    const struct {
+        Vec3 target;
+        Vec3 facing;
+    } cases[] = {
+        {{1, 2, 20}, {0, -down, across}},
+        {{-10, 2, 3}, {-across, -down, 0}},
+        {{5, 9, -1}, {across * 0.70710678f, -down, -across * 0.70710678f}},  // above: still level-headed
+        {{5, -40, -1}, {across * 0.70710678f, -down, -across * 0.70710678f}},
+        {{1, 30, 3}, {across * 0.70710678f, -down, -across * 0.70710678f}},  // straight above: kept
+    };
+    for (const auto& c : cases) {
+        target.setPosition(c.target);
         w.frames(1);
         const Vec3 facing = arrow.forward();
-        const Vec3 wanted = glm::normalize(at - arrow.position());
-        EXPECT_NEAR(glm::dot(facing, wanted), 1, 1e-5f);
+        EXPECT_NEAR(glm::distance(facing, c.facing), 0, 1e-5f) << c.target.x << " " << c.target.y << " " << c.target.z;
     }
     pointer.target = nullptr;
     w.frames(1);  // no target: nothing to face
