@@ -452,3 +452,24 @@ TEST(CarCamera, StaysOutsideWallsAlongsideAndBehindTheCar) {
         }
     }
 }
+
+// A cambered wheel leans by the same angle all the way round its spin.
+TEST(CarController, CamberedWheelsRollWithoutWobbling) {
+    Track t;
+    eng::Object& wheel = *t.car().child("WheelFL");
+    t.controller().setCamber(&wheel, 8);
+    t.pedals(1, 0);
+    float least = 180, most = 0;
+    Vec3 firstSpoke = wheel.rotation() * eng::kUp;
+    float turned = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        t.seconds(1.f / 60);
+        const float lean = glm::degrees(std::acos(glm::dot(wheel.rotation() * eng::kRight, t.car().up())));
+        least = std::min(least, lean);
+        most = std::max(most, lean);
+        turned = std::max(turned, glm::degrees(std::acos(std::clamp(glm::dot(wheel.rotation() * eng::kUp, firstSpoke), -1.f, 1.f))));
+    }
+    EXPECT_GT(turned, 90) << "the wheel spins";
+    EXPECT_NEAR(std::fabs(least - 90), 8, 0.3f);
+    EXPECT_LT(most - least, 0.3f);
+}
