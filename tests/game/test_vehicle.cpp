@@ -20,6 +20,7 @@
 #include "packages/vehicle/CarCamera.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DriveInput.h"
+#include "packages/vehicle/SkidMarks.h"
 #include "packages/vehicle/VehicleTypes.h"
 #include "tests/engine/EngineTestKit.h"
 
@@ -451,6 +452,76 @@ TEST(CarCamera, StaysOutsideWallsAlongsideAndBehindTheCar) {
             EXPECT_NEAR(glm::length(eye - car), glm::length(Vec3(0, 2, -8.5f)), 0.05f) << "not pulled in for nothing";
         }
     }
+}
+
+// Marks and smoke on the track's car, with the marks' mesh as drawn.
+struct Skids {
+    Track t;
+    pkg::SkidMarks& marks = t.car().add<pkg::SkidMarks>();
+    Skids() { t.engine->runPendingStarts(); }
+    const eng::MeshData& mesh() { return t.engine->meshes().get(marks.marksRenderer()->meshId()); }
+    float darkest() {
+        float alpha = 0;
+        for (const eng::Vertex& v : mesh().vertices) alpha = std::max(alpha, v.color.a);
+        return alpha;
+    }
+};
+
+TEST(SkidMarks, LaidOnlyWhileTheTyresSlide) {
+    struct Case {
+        const char* how;
+        std::function<void(Track&)> drive;
+        bool marks;
+    };
+    const std::vector<Case> cases = {
+        {"cruising straight", [](Track& t) { t.speedUpTo(60); t.seconds(2); }, false},
+        {"a gentle bend", [](Track& t) { t.speedUpTo(50); t.pedals(0.3f, 0, 0.3f); t.seconds(2); }, false},
+        {"braking gently", [](Track& t) { t.speedUpTo(60); t.pedals(0, 0.3f); t.seconds(2); }, false},
+        {"braking hard", [](Track& t) { t.speedUpTo(60); t.pedals(0, 1); t.seconds(1); }, true},
+        {"handbrake at speed", [](Track& t) { t.speedUpTo(60); t.input().HandbrakeDown(); t.pedals(0, 0, 0.6f); t.seconds(1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Skids s;
+        c.drive(s.t);
+        if (c.marks) {
+            EXPECT_GT(s.marks.markCount(), 10u);
+            EXPECT_GT(s.marks.smokeCount(), 0u);
+            EXPECT_EQ(s.mesh().vertices.size(), 4 * s.marks.markCount());
+        } else {
+            EXPECT_EQ(s.marks.markCount(), 0u);
+            EXPECT_EQ(s.marks.smokeCount(), 0u);
+            EXPECT_TRUE(s.mesh().vertices.empty());
+        }
+    }
+}
+
+TEST(SkidMarks, StayOnTheRoadAndFadeAway) {
+    Skids s;
+    s.t.speedUpTo(60);
+    s.t.input().HandbrakeDown();
+    s.t.pedals(0, 0, 0.6f);
+    s.t.seconds(1);
+    s.t.input().HandbrakeUp();
+    s.t.pedals(0, 0.3f);
+    s.t.seconds(3);
+    s.t.pedals(0, 0);
+    s.t.seconds(1);  // standing: nothing new is laid
+    const std::size_t laid = s.marks.markCount();
+    const float fresh = s.darkest();
+    ASSERT_GT(laid, 0u);
+    for (const eng::Vertex& v : s.mesh().vertices) {
+        EXPECT_NEAR(v.position.y, 0.015f, 0.05f) << "on the road, not under the moving car";
+        EXPECT_LT(v.position.z, s.t.car().position().z + 3);
+    }
+    EXPECT_EQ(s.marks.smokeCount(), 0u) << "the smoke clears within seconds";
+
+    s.t.seconds(s.marks.fadeSeconds / 2);
+    EXPECT_EQ(s.marks.markCount(), laid);
+    EXPECT_LT(s.darkest(), fresh * 0.75f);
+    s.t.seconds(s.marks.fadeSeconds / 2);
+    EXPECT_EQ(s.marks.markCount(), 0u);
+    EXPECT_TRUE(s.mesh().vertices.empty());
 }
 
 // A cambered wheel leans by the same angle all the way round its spin.
