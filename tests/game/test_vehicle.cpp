@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -20,6 +21,7 @@
 #include "packages/vehicle/CarCamera.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DriveInput.h"
+#include "packages/vehicle/EngineSound.h"
 #include "packages/vehicle/SkidMarks.h"
 #include "packages/vehicle/VehicleTypes.h"
 #include "tests/engine/EngineTestKit.h"
@@ -522,6 +524,46 @@ TEST(SkidMarks, StayOnTheRoadAndFadeAway) {
     s.t.seconds(s.marks.fadeSeconds / 2);
     EXPECT_EQ(s.marks.markCount(), 0u);
     EXPECT_TRUE(s.mesh().vertices.empty());
+}
+
+// The drone's pitch through the gearbox: up with the speed in each gear, down a little at each
+// shift up, and the gears back down as the car slows.
+TEST(EngineSound, PitchRisesWithSpeedThroughTheGears) {
+    Track t;
+    eng::Object& motor = t.scene().createObject("Motor", &t.car());
+    eng::SoundSource& drone = motor.add<eng::SoundSource>();
+    pkg::EngineSound& sound = motor.add<pkg::EngineSound>();
+    sound.car = &t.controller();
+    t.engine->runPendingStarts();
+    t.seconds(0.5f);
+    EXPECT_NEAR(drone.pitch(), sound.idleRpm / sound.recordedRpm, 0.01f) << "idling while standing";
+
+    t.pedals(1, 0);
+    int gear = sound.gear();
+    float pitch = drone.pitch();
+    int shifts = 0;
+    while (t.kmh() < 140) {
+        t.seconds(1.f / 60);
+        if (sound.gear() == gear) {
+            EXPECT_GE(drone.pitch(), pitch - 0.01f) << "at " << t.kmh() << " km/h in gear " << gear;
+        } else {
+            EXPECT_EQ(sound.gear(), gear + 1) << "one gear up at a time";
+            ++shifts;
+        }
+        gear = sound.gear();
+        pitch = drone.pitch();
+    }
+    EXPECT_GE(shifts, 3);
+    EXPECT_LE(drone.pitch(), sound.redlineRpm / sound.recordedRpm);
+    const float fast = drone.pitch();
+
+    t.pedals(0, 1);
+    while (t.kmh() > 1) t.seconds(1.f / 60);
+    t.pedals(0, 0);
+    t.seconds(0.5f);
+    EXPECT_EQ(sound.gear(), 1);
+    EXPECT_NEAR(drone.pitch(), sound.idleRpm / sound.recordedRpm, 0.01f);
+    EXPECT_LT(drone.pitch(), fast);
 }
 
 // A cambered wheel leans by the same angle all the way round its spin.
