@@ -8,6 +8,7 @@ namespace eng {
 void SoundSource::bind(Binder<SoundSource>& b) {
     b.field("clip", &SoundSource::clip)
         .field("volume", &SoundSource::volume_)
+        .field("pitch", &SoundSource::pitch_)
         .field("loop", &SoundSource::loop)
         .field("playOnAwake", &SoundSource::playOnAwake)
         .handler("Play", &SoundSource::Play)
@@ -19,12 +20,19 @@ void SoundSource::setVolume(float v) {
     if (voice_) subsystem<AudioSystem>().device().setVolume(voice_, v);
 }
 
+void SoundSource::setPitch(float p) {
+    pitch_ = p;
+    if (voice_) subsystem<AudioSystem>().device().setPitch(voice_, p);
+}
+
 void SoundSource::play() {
     stop();
     if (!clip || !isActiveAndEnabled()) return;
     playing_ = true;
     startedAt_ = subsystem<Time>().unscaledTime();
-    voice_ = subsystem<AudioSystem>().device().play(*clip, volume_, loop);
+    AudioDevice& device = subsystem<AudioSystem>().device();
+    voice_ = device.play(*clip, volume_, loop);
+    if (voice_ && pitch_ != 1) device.setPitch(voice_, pitch_);
 }
 
 void SoundSource::stop() {

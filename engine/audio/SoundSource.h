@@ -16,6 +16,9 @@ public:
 
     float volume() const { return volume_; }
     void setVolume(float v);
+    float pitch() const { return pitch_; }
+    // Playback speed and pitch together, 1 = as recorded.
+    void setPitch(float p);
     void play();
     void stop();
     // Plays a clip over whatever this source plays, without changing its state.
@@ -29,6 +32,7 @@ public:
 
 private:
     float volume_ = 1;
+    float pitch_ = 1;
     bool playing_ = false;
     double startedAt_ = 0;
     VoiceId voice_ = 0;

@@ -51,6 +51,8 @@ void ParticleSystem::bind(Binder<ParticleSystem>& b) {
         .field("color", &ParticleSystem::color)
         .field("streak", &ParticleSystem::streak)
         .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("fade", &ParticleSystem::fade)
+        .field("growth", &ParticleSystem::growth)
         .handler("Play", &ParticleSystem::Play)
         .handler("Stop", &ParticleSystem::Stop);
 }
@@ -79,8 +81,17 @@ void ParticleSystem::update() {
     if (pending_ >= 1) pending_ = 0;
 }
 
+void ParticleSystem::emitAt(Vec3 position, Vec3 startVelocity) {
+    if (int(particles_.size()) < maxParticles) particles_.push_back({position, startVelocity, 0});
+}
+
 void ParticleSystem::emit(std::vector<ParticleItem>& out) const {
-    for (const Particle& p : particles_) out.push_back({p.position, size, color, streak});
+    for (const Particle& p : particles_) {
+        const float life = lifetime > 0 ? p.age / lifetime : 0;
+        Color c = color;
+        if (fade) c.a *= 1 - life;
+        out.push_back({p.position, size * (1 + (growth - 1) * life), c, streak});
+    }
 }
 
 const Camera* mainCamera(const Scene& scene) {

@@ -72,12 +72,16 @@ public:
     Color color;
     bool streak = false;
     int maxParticles = 2000;
+    bool fade = false;  // alpha falls to 0 over each particle's life
+    float growth = 1;   // a particle's size at the end of its life, as a multiple of `size`
 
     void play() { playing_ = true; }
     void stop() { playing_ = false; }
     bool isPlaying() const { return playing_; }
     void Play() { play(); }
     void Stop() { stop(); }
+    // One particle at a world position, playing or not: puffs laid where something happens.
+    void emitAt(Vec3 position, Vec3 startVelocity);
     void onEnable() override;
     void update() override;
     void emit(std::vector<ParticleItem>& out) const;

@@ -1,9 +1,11 @@
 #include "game/garage/RotateWithSlider.h"
 
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/flow/Keys.h"
 #include "game/Tags.h"
+#include "packages/vehicle/CarController.h"
 
 namespace game {
 
@@ -40,8 +42,13 @@ void SavedCamber::bind(eng::Binder<SavedCamber>& b) {
 
 void SavedCamber::onStart() {
     const eng::PrefStore& prefs = engine().prefs();
-    front->rotate(eng::kForward, -keys::get(prefs, keys::kCamberNew));
-    rear->rotate(eng::kForward, -keys::get(prefs, keys::kCamberNew2));
+    auto* car = object().get<pkg::CarController>();
+    if (!car) {
+        eng::Log::diagnostic(object().path() + ": SavedCamber needs the car's CarController; the wheels stay upright");
+        return;
+    }
+    car->setCamber(front, keys::get(prefs, keys::kCamberNew));
+    car->setCamber(rear, keys::get(prefs, keys::kCamberNew2));
 }
 
 }  // namespace game

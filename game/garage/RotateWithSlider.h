@@ -19,7 +19,8 @@ public:
     void OnSliderChanged(float value);
 };
 
-// The gameplay car wears the camber saved in the garage, on the wheels the garage turns.
+// The gameplay car wears the camber saved in the garage, on the wheels the garage turns. Its
+// controller tilts them, outside their spin, so that they roll true.
 class SavedCamber : public eng::Component {
 public:
     static void bind(eng::Binder<SavedCamber>& b);

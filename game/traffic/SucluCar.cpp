@@ -1,10 +1,16 @@
 #include "game/traffic/SucluCar.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "game/Tags.h"
 #include "game/traffic/RouteFollower.h"
+#include "game/traffic/Waypoints.h"
 
 namespace game {
 
@@ -15,6 +21,18 @@ void show(eng::Object* o, bool shown) {
 }
 
 bool isPlayer(const eng::Contact& c) { return c.other && c.other->compareTag(tags::kPlayer); }
+
+// Around traffic cars. Centre to centre: closer than kPassingGap side by side, two cars touch.
+constexpr float kLookAhead = 10;     // metres, beyond a car length ...
+constexpr float kLookAheadTime = 1;  // ... plus this many seconds at the current speed
+constexpr float kCarLength = 4.6f;
+constexpr float kPassingGap = 2.3f;
+constexpr float kSwerveSpeed = 6;  // m/s sideways
+constexpr float kHeadway = 0.8f;   // seconds behind a car it cannot pass
+
+struct Nearby {
+    float ahead, side;  // along the suspect's nose and to its right, metres
+};
 
 }  // namespace
 
@@ -48,7 +66,39 @@ void SucluCar::drive(float dt) {
         for (eng::Object* wheel : {teker1, teker2, teker3, teker4})
             if (wheel) wheel->rotate(eng::kRight, kWheelSpin * dt);
     speed = approachTopSpeed(speed, maxSpeed, hizArtis, dt);
+    const eng::Vec3 swerve = avoidTraffic(dt);
     followRoute(object(), waypoints, current, speed, WPradius, DonusHizi, dt);
+    if (swerve != eng::Vec3(0)) object().setPosition(object().position() + swerve);
+}
+
+eng::Vec3 SucluCar::avoidTraffic(float dt) {
+    const eng::Vec3 at = object().position(), nose = object().forward(), right = object().right();
+    const float reach = kCarLength + kLookAhead + speed * kLookAheadTime;
+    std::vector<Nearby> cars;
+    scene().forEachComponent<Waypoints>([&](const Waypoints& car) {
+        if (!car.isActiveAndEnabled() || &car.object() == &object()) return;
+        const eng::Vec3 offset = car.object().position() - at;
+        const float ahead = glm::dot(offset, nose);
+        if (ahead > 0 && ahead < reach) cars.push_back({ahead, glm::dot(offset, right)});
+    });
+    const Nearby* blocker = nullptr;
+    for (const Nearby& c : cars)
+        if (std::fabs(c.side) < kPassingGap && (!blocker || c.ahead < blocker->ahead)) blocker = &c;
+    if (!blocker) return eng::Vec3(0);
+
+    // A side is free when no car ahead stands in the lane next to the blocker on that side.
+    const auto sideFree = [&](float direction) {
+        for (const Nearby& c : cars) {
+            const float across = (c.side - blocker->side) * direction;
+            if (across > 0.5f && across < 2 * kPassingGap) return false;
+        }
+        return true;
+    };
+    const float preferred = blocker->side > 0 ? -1.f : 1.f;  // away from where the blocker sits
+    for (float direction : {preferred, -preferred})
+        if (sideFree(direction)) return right * (direction * kSwerveSpeed * dt);
+    speed = std::min(speed, std::max(0.f, blocker->ahead - kCarLength) / kHeadway);
+    return eng::Vec3(0);
 }
 
 void SucluCar::onTriggerEnter(const eng::Contact& contact) {

@@ -49,6 +49,10 @@ public:
     void drive(float dt);
 
 private:
+    // Past traffic cars on the route: a swerve to the freer side, or braking behind one that
+    // cannot be passed. Returns the sideways step to take this frame.
+    eng::Vec3 avoidTraffic(float dt);
+
     eng::Routine Busted();
 };
 

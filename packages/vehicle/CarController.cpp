@@ -11,6 +11,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -189,6 +190,7 @@ void CarController::onStart() {
 
 void CarController::onDisable() {
     vehicle_.reset();
+    contacts_.clear();
     chassis_ = nullptr;
 }
 
@@ -223,6 +225,7 @@ void CarController::fixedUpdate() {
     btRigidBody* chassis = rb ? rb->bulletBody() : nullptr;
     if (chassis != chassis_) {
         vehicle_.reset();
+        contacts_.clear();
         chassis_ = chassis;
         if (chassis) buildVehicle(*chassis);
     }
@@ -276,20 +279,62 @@ void CarController::drive(float dt) {
     chassis_->applyCentralForce(-v * speed * airDrag);
     chassis_->applyCentralForce(eng::toBt(-object().up() * downforce * speed * speed));
     vehicle_->updateVehicle(dt);
+    noteContacts();
+}
+
+// Steered about the car's up, leaning by the camber, spun about its own axle: in that order, so
+// that the lean stays put while the wheel turns.
+eng::Quat CarController::wheelRotation(std::size_t slot, float steerDegrees, float spinDegrees) const {
+    return object().rotation() * eng::angleAxis(steerDegrees, eng::kUp) * eng::angleAxis(-camber_[slot], eng::kForward) *
+           eng::angleAxis(spinDegrees, eng::kRight) * restRotations_[slot];
 }
 
 void CarController::update() {
     if (!vehicle_) return;
-    const eng::Quat carRotation = object().rotation();
     for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
         const btWheelInfo& w = vehicle_->getWheelInfo(i);
         const std::size_t slot = slots_[static_cast<std::size_t>(i)];
         eng::Object* wheel = wheels()[slot];
         vehicle_->updateWheelTransform(i, false);
         wheel->setPosition(eng::fromBt(vehicle_->getWheelTransformWS(i).getOrigin()));
-        wheel->setRotation(carRotation * eng::angleAxis(glm::degrees(w.m_steering), eng::kUp) *
-                           eng::angleAxis(glm::degrees(w.m_rotation), eng::kRight) * restRotations_[slot]);
+        wheel->setRotation(wheelRotation(slot, glm::degrees(w.m_steering), glm::degrees(w.m_rotation)));
     }
+}
+
+// Read right after the step: placing the wheels for drawing clears Bullet's contact flags.
+void CarController::noteContacts() {
+    contacts_.clear();
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        const btWheelInfo& w = vehicle_->getWheelInfo(i);
+        const bool onGround = w.m_raycastInfo.m_isInContact;
+        contacts_.push_back({eng::fromBt(w.m_raycastInfo.m_contactPointWS), onGround,
+                             onGround ? std::clamp(1 - float(w.m_skidInfo), 0.f, 1.f) : 0.f});
+    }
+}
+
+float CarController::drivenWheelKmh() const {
+    if (!vehicle_) return 0;
+    float sum = 0;
+    int driven = 0;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        const btWheelInfo& w = vehicle_->getWheelInfo(i);
+        if (w.m_bIsFrontWheel) continue;
+        // Bullet keeps each wheel's turn over the last step, in radians.
+        sum += float(w.m_deltaRotation) * w.m_wheelsRadius / eng::Time::kFixedStep * 3.6f;
+        ++driven;
+    }
+    return driven > 0 ? sum / float(driven) : 0.f;
+}
+
+void CarController::setCamber(const eng::Object* wheel, float degrees) {
+    const auto all = wheels();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!wheel || all[i] != wheel) continue;
+        camber_[i] = degrees;
+        all[i]->setRotation(wheelRotation(i, 0, 0));  // seen at once, before the car first moves
+        return;
+    }
+    eng::Log::diagnostic(object().path() + ": CarController has no such wheel to camber");
 }
 
 void CarController::onCollisionEnter(const eng::Contact& contact) {

@@ -73,6 +73,20 @@ public:
     // The car's own Rigidbody while it takes part; nullptr otherwise.
     eng::Rigidbody* body() const;
 
+    // How one wheel meets the road after the last physics step.
+    struct WheelContact {
+        eng::Vec3 point{0};  // where the tyre touches, world space
+        bool onGround = false;
+        float slide = 0;  // 0 while the tyre grips, towards 1 the harder it slides
+    };
+    const std::vector<WheelContact>& wheelContacts() const { return contacts_; }
+    // Road speed of the driven (rear) wheels' rims, km/h: what the gearbox turns into revs.
+    float drivenWheelKmh() const;
+
+    // Tilts a wheel about the car's long axis, degrees; outside the spin, so a cambered wheel
+    // rolls true instead of wobbling. `wheel` is one of the four wheel objects.
+    void setCamber(const eng::Object* wheel, float degrees);
+
     void onStart() override;
     void fixedUpdate() override;
     void update() override;
@@ -83,6 +97,8 @@ private:
     void buildVehicle(btRigidBody& chassis);
     void drive(float dt);
     void placeWheels();
+    void noteContacts();
+    eng::Quat wheelRotation(std::size_t slot, float steerDegrees, float spinDegrees) const;
     std::array<eng::Object*, 4> wheels() const {
         return {wheelFrontLeft, wheelFrontRight, wheelRearLeft, wheelRearRight};
     }
@@ -92,7 +108,9 @@ private:
     btRigidBody* chassis_ = nullptr;
     std::array<eng::Vec3, 4> restPositions_{};  // wheel centres in the car's frame
     std::array<eng::Quat, 4> restRotations_{};
+    std::array<float, 4> camber_{};  // degrees
     std::vector<std::size_t> slots_;  // the wheel slot of each Bullet wheel
+    std::vector<WheelContact> contacts_;  // of each Bullet wheel, taken right after its step
     float steer_ = 0;  // smoothed, -1..1
     eng::Color bodyColor_;
 };

@@ -11,6 +11,8 @@
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DriveControls.h"
 #include "packages/vehicle/DriveInput.h"
+#include "packages/vehicle/EngineSound.h"
+#include "packages/vehicle/SkidMarks.h"
 
 namespace pkg {
 
@@ -33,6 +35,8 @@ void registerVehicleTypes(eng::TypeRegistry& types) {
     types.add<SteeringWheelControl>("SteeringWheelControl");
     types.add<DriveButton>("DriveButton");
     types.add<TiltSteer>("TiltSteer");
+    types.add<SkidMarks>("SkidMarks");
+    types.add<EngineSound>("EngineSound");
 }
 
 void addVehicleScenarioSteps(eng::ScenarioRunner& runner, eng::Engine& engine) {

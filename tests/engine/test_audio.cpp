@@ -263,7 +263,7 @@ const ExpectedSound kSounds[] = {
     {"thunder", false, 3.5, 5.0},   {"rain", true, 3.0, 15.0},       {"city", true, 6.0, 20.0},
     {"engine", true, 0.5, 4.0},     {"music", true, 28.0, 32.0},     {"radio1", false, 2.0, 4.0},
     {"radio2", false, 2.0, 4.0},    {"radio3", false, 2.0, 4.0},     {"crash", false, 0.5, 2.5},
-    {"beep", false, 0.1, 0.5},      {"finish", false, 1.0, 3.0},
+    {"beep", false, 0.1, 0.5},      {"finish", false, 1.0, 3.0},     {"radio_static", true, 3.0, 10.0},
 };
 
 const std::vector<eng::SoundClip>& generated() {

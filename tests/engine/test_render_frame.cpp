@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderFrame.h"
 #include "tests/engine/EngineTestKit.h"
 
@@ -22,6 +24,41 @@ TEST(RenderFrame, GathersTheFlaresOfActiveObjectsAtTheirWorldPosition) {
     EXPECT_EQ(frame.flares[0].position, eng::Vec3(10, 1.5f, 0));
     EXPECT_EQ(frame.flares[0].color.b, 1);
     EXPECT_EQ(frame.flares[0].brightness, 0.5f);
+}
+
+// Puffs laid where something happens: each thins out and spreads over its life, and goes at its end.
+TEST(RenderFrame, ParticlesLaidAtAPlaceFadeAndGrowOverTheirLife) {
+    testkit::TestEngine t;
+    t.writeScene("Smoke", R"([
+        {"name": "Smoke", "position": [50, 0, 0],
+         "components": [{"type": "ParticleSystem", "rate": 0, "lifetime": 2, "size": 0.5, "growth": 3, "fade": true,
+                         "velocity": [0, 0, 0], "color": [1, 1, 1, 0.8]}]}
+    ])");
+    ASSERT_TRUE(t.load("Smoke").empty());
+    auto& smoke = *t.engine().scene()->find("Smoke")->get<eng::ParticleSystem>();
+    smoke.emitAt({1, 2, 3}, {0, 1, 0});
+    struct Case {
+        float at;  // seconds after it was laid
+        float y, size, alpha;
+    };
+    const Case cases[] = {{0, 2, 0.5f, 0.8f}, {1, 3, 1.0f, 0.4f}, {1.5f, 3.5f, 1.25f, 0.2f}};
+    float now = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        t.frames(int((c.at - now) * 100 + 0.5f), 0.01f);
+        now = c.at;
+        eng::RenderFrame frame;
+        t.engine().buildRenderFrame(frame);
+        ASSERT_EQ(frame.particles.size(), 1u);
+        EXPECT_NEAR(frame.particles[0].position.x, 1, 1e-4f) << "where it was laid, not at the system";
+        EXPECT_NEAR(frame.particles[0].position.y, c.y, 0.02f);
+        EXPECT_NEAR(frame.particles[0].size, c.size, 0.02f);
+        EXPECT_NEAR(frame.particles[0].color.a, c.alpha, 0.01f);
+    }
+    t.frames(60, 0.01f);
+    eng::RenderFrame frame;
+    t.engine().buildRenderFrame(frame);
+    EXPECT_TRUE(frame.particles.empty());
 }
 
 }  // namespace

@@ -347,6 +347,9 @@ public:
     void setVolume(eng::VoiceId v, float volume) override {
         log.push_back("volume " + std::to_string(v) + " " + std::to_string(int(volume * 100)));
     }
+    void setPitch(eng::VoiceId v, float pitch) override {
+        log.push_back("pitch " + std::to_string(v) + " " + std::to_string(int(pitch * 100)));
+    }
     void setMasterVolume(float v) override { master = v; }
     std::vector<std::string> log;
     eng::VoiceId last = 0;
@@ -404,6 +407,22 @@ TEST_F(SoundTest, VolumeReachesThePlayingVoice) {
 
     kit.engine().setVolume(0.3f);  // the global volume goes to the whole output
     EXPECT_FLOAT_EQ(device->master, 0.3f);
+}
+
+// The engine drone's pitch: kept by the source, so that a voice started later takes it too.
+TEST_F(SoundTest, PitchReachesThePlayingVoiceAndOneStartedLater) {
+    auto& s = source(scene.createObject("Motor"));
+    s.loop = true;
+    s.setPitch(1.5f);
+    EXPECT_TRUE(device->log.empty()) << "nothing plays yet";
+    s.play();
+    s.setPitch(0.5f);
+    EXPECT_FLOAT_EQ(s.pitch(), 0.5f);
+    s.stop();
+    s.setPitch(1);
+    s.play();
+    EXPECT_EQ(device->log, (std::vector<std::string>{"play bell loop at 100", "pitch 1 150", "pitch 1 50", "stop 1",
+                                                     "play bell loop at 100"}));
 }
 
 TEST_F(SoundTest, OnlyAShownSourcePlaysAndHidingItStopsIt) {

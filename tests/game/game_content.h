@@ -22,7 +22,7 @@ namespace testkit {
 
 inline const char* const kGameSoundNames[] = {
     "beep",  "buzzer", "cash",   "city",        "click",       "crash",      "engine",  "finish",  "handcuffs", "horn",
-    "music", "radio1", "radio2", "radio3",      "rain",        "signal_tick", "siren_wail", "siren_yelp", "thunder",
+    "music", "radio1", "radio2", "radio3", "radio_static", "rain",        "signal_tick", "siren_wail", "siren_yelp", "thunder",
     "whistle"};
 
 inline void loadGameContent(eng::Engine& engine) {

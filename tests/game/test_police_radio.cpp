@@ -2,9 +2,16 @@
 // object that copies another's angles.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/core/Scene.h"
+#include "engine/scenario/ScenarioRunner.h"
+#include "tests/game/vehicle_world.h"
 #include "engine/render/RenderComponents.h"
 #include "game/vehicle/PoliceRadio.h"
 #include "tests/game/traffic_world.h"
@@ -59,6 +66,31 @@ TEST(PoliceRadio, DrawsEachMessageAndLetsThemOverlap) {
     }
     for (int n : drawn) EXPECT_GT(n, 0);
     EXPECT_EQ(r.playing(), 3);  // none was cut off by the next
+}
+
+// On the real panel the radio's own sound is the open channel, not one of the messages: the drawn
+// message plays alone, whichever it is.
+TEST(PoliceRadio, OnThePanelOnlyTheDrawnMessageSpeaks) {
+    for (int seed : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(seed);
+        vehicle_test::ContentWorld w;
+        std::ostringstream out;
+        eng::ScenarioRunner runner(w.engine, out);
+        // Past the message of the scene's start, then the radio button.
+        ASSERT_EQ(runner.runText("set int KontrollerFirst 1\nload OyunYedek\nseconds 5\nseed " + std::to_string(seed) +
+                                     "\npress Canvas/AracPanel/Telsiz\nframes 1",
+                                 "steps"),
+                  0)
+            << out.str();
+        const int drawn = w.at("Canvas/AracPanel/Telsiz").get<game::PoliceRadio>()->sayi;
+        std::multiset<std::string> messages;
+        w.engine.scene()->forEachComponent<SoundSource>([&](const SoundSource& s) {
+            if (s.isPlaying() && s.clip && s.clip->name.rfind("radio", 0) == 0 && s.clip->name.size() == 6)
+                messages.insert(s.clip->name);
+        });
+        EXPECT_EQ(messages, std::multiset<std::string>{"radio" + std::to_string(drawn + 1)});
+        EXPECT_TRUE(w.at("Canvas/AracPanel/Sounds/RadioSes").get<SoundSource>()->isPlaying());
+    }
 }
 
 TEST(PKeyToggles, TwoReleasesReturnTheLampAndTheSoundToTheirFirstState) {

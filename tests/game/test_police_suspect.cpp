@@ -4,17 +4,20 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "game/traffic/SucluCar.h"
+#include "game/traffic/Waypoints.h"
 #include "tests/game/traffic_world.h"
 
 namespace {
 
 using eng::Contact;
 using eng::Object;
+using eng::Vec3;
 using game::SucluCar;
 using traffic_test::World;
 
@@ -191,6 +194,48 @@ TEST(SucluCar2, TellsOfEveryCollision) {
     logger.onCollisionEnter(Contact{&other});
     logger.onCollisionEnter(Contact{&other});
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"a", "a"}));
+}
+
+// Traffic cars standing on the suspect's route: it passes them without touching, or brakes behind
+// a row it cannot pass. Bodies are 4.6 by 1.9: centres closer than that along and across touch.
+TEST(SucluCar, PassesOrBrakesBehindTrafficCarsOnItsRoute) {
+    struct Case {
+        const char* name;
+        std::vector<float> across;  // sideways places of traffic cars standing 60 m ahead
+        bool passes;
+    };
+    const Case cases[] = {
+        {"dead ahead", {0}, true},
+        {"a little to the right", {0.8f}, true},
+        {"a little to the left", {-0.8f}, true},
+        {"beside another, one side free", {0, 2.4f}, true},
+        {"a row across the road", {-4.8f, -2.4f, 0, 2.4f, 4.8f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Suspect s;
+        std::vector<Object*> traffic;
+        for (float x : c.across) {
+            Object& car = s.w.object("BotCar", {x, 0, 60}, "BotCar");
+            car.add<game::Waypoints>();
+            traffic.push_back(&car);
+        }
+        bool touched = false;
+        for (int frame = 0; frame < 60 * 12; ++frame) {
+            s.w.frames(1);
+            for (const Object* car : traffic) {
+                const Vec3 d = car->position() - s.car.position();
+                touched = touched || (std::fabs(d.x) < 1.9f && std::fabs(d.z) < 4.6f);
+            }
+        }
+        EXPECT_FALSE(touched);
+        if (c.passes) {
+            EXPECT_GT(s.car.position().z, 100);
+        } else {
+            EXPECT_LT(s.car.position().z, 60 - 4.6f);
+            EXPECT_LT(s.suclu.speed, 1);
+        }
+    }
 }
 
 }  // namespace

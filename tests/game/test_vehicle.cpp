@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -20,6 +21,8 @@
 #include "packages/vehicle/CarCamera.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DriveInput.h"
+#include "packages/vehicle/EngineSound.h"
+#include "packages/vehicle/SkidMarks.h"
 #include "packages/vehicle/VehicleTypes.h"
 #include "tests/engine/EngineTestKit.h"
 
@@ -451,4 +454,135 @@ TEST(CarCamera, StaysOutsideWallsAlongsideAndBehindTheCar) {
             EXPECT_NEAR(glm::length(eye - car), glm::length(Vec3(0, 2, -8.5f)), 0.05f) << "not pulled in for nothing";
         }
     }
+}
+
+// Marks and smoke on the track's car, with the marks' mesh as drawn.
+struct Skids {
+    Track t;
+    pkg::SkidMarks& marks = t.car().add<pkg::SkidMarks>();
+    Skids() { t.engine->runPendingStarts(); }
+    const eng::MeshData& mesh() { return t.engine->meshes().get(marks.marksRenderer()->meshId()); }
+    float darkest() {
+        float alpha = 0;
+        for (const eng::Vertex& v : mesh().vertices) alpha = std::max(alpha, v.color.a);
+        return alpha;
+    }
+};
+
+TEST(SkidMarks, LaidOnlyWhileTheTyresSlide) {
+    struct Case {
+        const char* how;
+        std::function<void(Track&)> drive;
+        bool marks;
+    };
+    const std::vector<Case> cases = {
+        {"cruising straight", [](Track& t) { t.speedUpTo(60); t.seconds(2); }, false},
+        {"a gentle bend", [](Track& t) { t.speedUpTo(50); t.pedals(0.3f, 0, 0.3f); t.seconds(2); }, false},
+        {"braking gently", [](Track& t) { t.speedUpTo(60); t.pedals(0, 0.3f); t.seconds(2); }, false},
+        {"braking hard", [](Track& t) { t.speedUpTo(60); t.pedals(0, 1); t.seconds(1); }, true},
+        {"handbrake at speed", [](Track& t) { t.speedUpTo(60); t.input().HandbrakeDown(); t.pedals(0, 0, 0.6f); t.seconds(1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Skids s;
+        c.drive(s.t);
+        if (c.marks) {
+            EXPECT_GT(s.marks.markCount(), 10u);
+            EXPECT_GT(s.marks.smokeCount(), 0u);
+            EXPECT_EQ(s.mesh().vertices.size(), 4 * s.marks.markCount());
+        } else {
+            EXPECT_EQ(s.marks.markCount(), 0u);
+            EXPECT_EQ(s.marks.smokeCount(), 0u);
+            EXPECT_TRUE(s.mesh().vertices.empty());
+        }
+    }
+}
+
+TEST(SkidMarks, StayOnTheRoadAndFadeAway) {
+    Skids s;
+    s.t.speedUpTo(60);
+    s.t.input().HandbrakeDown();
+    s.t.pedals(0, 0, 0.6f);
+    s.t.seconds(1);
+    s.t.input().HandbrakeUp();
+    s.t.pedals(0, 0.3f);
+    s.t.seconds(3);
+    s.t.pedals(0, 0);
+    s.t.seconds(1);  // standing: nothing new is laid
+    const std::size_t laid = s.marks.markCount();
+    const float fresh = s.darkest();
+    ASSERT_GT(laid, 0u);
+    for (const eng::Vertex& v : s.mesh().vertices) {
+        EXPECT_NEAR(v.position.y, 0.015f, 0.05f) << "on the road, not under the moving car";
+        EXPECT_LT(v.position.z, s.t.car().position().z + 3);
+    }
+    EXPECT_EQ(s.marks.smokeCount(), 0u) << "the smoke clears within seconds";
+
+    s.t.seconds(s.marks.fadeSeconds / 2);
+    EXPECT_EQ(s.marks.markCount(), laid);
+    EXPECT_LT(s.darkest(), fresh * 0.75f);
+    s.t.seconds(s.marks.fadeSeconds / 2);
+    EXPECT_EQ(s.marks.markCount(), 0u);
+    EXPECT_TRUE(s.mesh().vertices.empty());
+}
+
+// The drone's pitch through the gearbox: up with the speed in each gear, down a little at each
+// shift up, and the gears back down as the car slows.
+TEST(EngineSound, PitchRisesWithSpeedThroughTheGears) {
+    Track t;
+    eng::Object& motor = t.scene().createObject("Motor", &t.car());
+    eng::SoundSource& drone = motor.add<eng::SoundSource>();
+    pkg::EngineSound& sound = motor.add<pkg::EngineSound>();
+    sound.car = &t.controller();
+    t.engine->runPendingStarts();
+    t.seconds(0.5f);
+    EXPECT_NEAR(drone.pitch(), sound.idleRpm / sound.recordedRpm, 0.01f) << "idling while standing";
+
+    t.pedals(1, 0);
+    int gear = sound.gear();
+    float pitch = drone.pitch();
+    int shifts = 0;
+    while (t.kmh() < 140) {
+        t.seconds(1.f / 60);
+        if (sound.gear() == gear) {
+            EXPECT_GE(drone.pitch(), pitch - 0.01f) << "at " << t.kmh() << " km/h in gear " << gear;
+        } else {
+            EXPECT_EQ(sound.gear(), gear + 1) << "one gear up at a time";
+            ++shifts;
+        }
+        gear = sound.gear();
+        pitch = drone.pitch();
+    }
+    EXPECT_GE(shifts, 3);
+    EXPECT_LE(drone.pitch(), sound.redlineRpm / sound.recordedRpm);
+    const float fast = drone.pitch();
+
+    t.pedals(0, 1);
+    while (t.kmh() > 1) t.seconds(1.f / 60);
+    t.pedals(0, 0);
+    t.seconds(0.5f);
+    EXPECT_EQ(sound.gear(), 1);
+    EXPECT_NEAR(drone.pitch(), sound.idleRpm / sound.recordedRpm, 0.01f);
+    EXPECT_LT(drone.pitch(), fast);
+}
+
+// A cambered wheel leans by the same angle all the way round its spin.
+TEST(CarController, CamberedWheelsRollWithoutWobbling) {
+    Track t;
+    eng::Object& wheel = *t.car().child("WheelFL");
+    t.controller().setCamber(&wheel, 8);
+    t.pedals(1, 0);
+    float least = 180, most = 0;
+    Vec3 firstSpoke = wheel.rotation() * eng::kUp;
+    float turned = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        t.seconds(1.f / 60);
+        const float lean = glm::degrees(std::acos(glm::dot(wheel.rotation() * eng::kRight, t.car().up())));
+        least = std::min(least, lean);
+        most = std::max(most, lean);
+        turned = std::max(turned, glm::degrees(std::acos(std::clamp(glm::dot(wheel.rotation() * eng::kUp, firstSpoke), -1.f, 1.f))));
+    }
+    EXPECT_GT(turned, 90) << "the wheel spins";
+    EXPECT_NEAR(std::fabs(least - 90), 8, 0.3f);
+    EXPECT_LT(most - least, 0.3f);
 }

@@ -110,4 +110,28 @@ Signal radioChatter(std::uint64_t seed, double seconds) {
     return out;
 }
 
+// The open channel while the radio is on: band-limited hiss that swells and sinks, crackles, and a
+// faint far-off voice now and then. It carries none of the messages, which play over it.
+Signal radioStatic() {
+    Random rng(41);
+    const std::size_t length = samplesFor(6.0);
+    Signal bed(length + samplesFor(0.5));
+    for (float& x : bed) x = rng.bipolar();
+    Svf band(1800, 0.6);
+    Oscillator wander;
+    filter(bed, [&](float x) { return (0.8f + 0.2f * wander.sine(0.5)) * band.bandpass(x); });
+    Signal out = crossfadeLoop(bed, length);
+    for (int crackle = 0; crackle < 40; ++crackle) {
+        Signal pop = squelch(rng, rng.range(0.004, 0.02), 0.001, 0.003);
+        mixWrapped(out, pop, std::size_t(rng.uniform() * double(length)), float(rng.range(0.3, 1.0)));
+    }
+    Signal voice = speech(rng, 1.8);
+    Svf thinLow(500, 0.7), thinHigh(2200, 0.7);
+    filter(voice, [&](float x) { return thinHigh.lowpass(thinLow.highpass(x)); });
+    fadeEdges(voice, 0.05, 0.1);
+    mixWrapped(out, voice, samplesFor(2.5), 0.25f);
+    softClip(out, 1.5f);
+    return out;
+}
+
 }  // namespace sfx

@@ -15,6 +15,7 @@ Signal rain();
 Signal city();
 Signal engineDrone();
 Signal musicLoop();
+Signal radioStatic();
 
 // One-shots.
 Signal horn();

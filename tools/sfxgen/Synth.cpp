@@ -29,6 +29,7 @@ std::vector<eng::SoundClip> synthesiseAll() {
         {"radio1", [] { return radioChatter(1, 2.4); }},
         {"radio2", [] { return radioChatter(2, 3.1); }},
         {"radio3", [] { return radioChatter(3, 3.7); }},
+        {"radio_static", radioStatic},
         {"crash", crash},
         {"beep", beep},
         {"finish", fanfare},
