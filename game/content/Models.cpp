@@ -13,6 +13,7 @@ void registerModels(eng::MeshLibrary& library) {
     models::registerCity(library);
     models::registerPeople(library);
     models::registerGarage(library);
+    models::registerMissionMap(library);
 }
 
 namespace {

@@ -50,5 +50,6 @@ void registerStickers(eng::MeshLibrary& library);
 void registerCity(eng::MeshLibrary& library);
 void registerPeople(eng::MeshLibrary& library);
 void registerGarage(eng::MeshLibrary& library);
+void registerMissionMap(eng::MeshLibrary& library);
 
 }  // namespace game::models

@@ -67,6 +67,12 @@ void setText(eng::Engine& engine, Dil dil, eng::Label& label, const std::string&
     if (const std::string* text = gameText(engine.contentDir(), dil, key)) label.text = *text;
 }
 
+std::string builtText(eng::Engine& engine, const std::string& key, const std::string& fallback) {
+    const Dil stored = storedDil(engine.prefs());
+    const std::string* text = gameText(engine.contentDir(), stored == Dil::None ? Dil::English : stored, key);
+    return text ? *text : fallback;
+}
+
 void TextKey::bind(eng::Binder<TextKey>& b) {
     DEVRIYE_FIELD(b, key).required();
 }

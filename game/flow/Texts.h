@@ -29,6 +29,10 @@ const std::string* gameText(const std::string& contentDir, Dil dil, const std::s
 // Writes the key's text into the label; leaves the label as it is when there is none.
 void setText(eng::Engine& engine, Dil dil, eng::Label& label, const std::string& key);
 
+// The key's text for a text the game builds itself, which has no scene text to keep: in the
+// stored language, English while none is chosen, `fallback` when the table lacks it.
+std::string builtText(eng::Engine& engine, const std::string& key, const std::string& fallback);
+
 // A label that shows its key's text in the stored language. Each scene's language component
 // writes all of them, shown or not; one that comes to life later writes itself at its set-up.
 class TextKey : public eng::Component {

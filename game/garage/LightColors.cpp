@@ -17,7 +17,7 @@ const std::array<eng::Color, 5> LightColors::kColors{{
 }};
 
 void LightColors::bind(eng::Binder<LightColors>& b) {
-    DEVRIYE_FIELD(b, click);
+    bindShopCategoryFields(b);
     DEVRIYE_FIELD(b, Light1);
     DEVRIYE_FIELD(b, Light2);
     DEVRIYE_FIELD(b, LensLight1);
@@ -25,13 +25,6 @@ void LightColors::bind(eng::Binder<LightColors>& b) {
     DEVRIYE_FIELD(b, SpoilerMenu);
     DEVRIYE_FIELD(b, DoYouWantSpoiler);
     b.fields("SpoilerLocked", &LightColors::SpoilerLocked);
-    DEVRIYE_FIELD(b, bu2);
-    DEVRIYE_FIELD(b, coinScore);
-    DEVRIYE_FIELD(b, coinText);
-    DEVRIYE_FIELD(b, CashSound);
-    DEVRIYE_FIELD(b, Tick);
-    DEVRIYE_FIELD(b, notEnough);
-    DEVRIYE_FIELD(b, notSound);
     b.handlers("Spoiler", 5, &LightColors::pickColor);
     DEVRIYE_HANDLER(b, LightColorsNO);
     DEVRIYE_HANDLER(b, SpoilerBuyYES);
@@ -61,13 +54,10 @@ void LightColors::LightColorsNO() {
     DisableAll();
 }
 
-void LightColors::SpoilerBuyYES() {
-    shop_.confirm(engine().prefs(), [] {});
-}
+void LightColors::SpoilerBuyYES() { shop_.answerYes(engine().prefs()); }
 
 void LightColors::SpoilerBuyNO() {
-    playSound(Tick);
-    shop_.decline(engine().prefs());
+    shop_.answerNo(engine().prefs());
     DisableAll();
 }
 

@@ -9,13 +9,12 @@
 
 namespace game {
 
-class LightColors : public eng::Component {
+class LightColors : public eng::Component, public ShopCategoryFields {
 public:
     static void bind(eng::Binder<LightColors>& b);
     static const ShopRules kRules;
     static const std::array<eng::Color, 5> kColors;  // items 1 ... 5
 
-    eng::SoundSource* click = nullptr;
     eng::Light* Light1 = nullptr;
     eng::Light* Light2 = nullptr;
     eng::LensFlare* LensLight1 = nullptr;
@@ -23,13 +22,6 @@ public:
     eng::Object* SpoilerMenu = nullptr;
     eng::Object* DoYouWantSpoiler = nullptr;
     std::array<eng::Object*, 5> SpoilerLocked{};
-    int bu2 = 0;
-    int coinScore = 0;
-    eng::Label* coinText = nullptr;
-    eng::SoundSource* CashSound = nullptr;
-    eng::SoundSource* Tick = nullptr;
-    eng::Object* notEnough = nullptr;
-    eng::SoundSource* notSound = nullptr;
 
     void onStart() override;
     void pickColor(int k);
@@ -40,8 +32,7 @@ public:
 
 private:
     void paint(eng::Color c);
-    ShopCategory shop_{kRules, {{&SpoilerMenu, nullptr}, &DoYouWantSpoiler, SpoilerLocked.data(), &bu2},
-                       {&coinScore, &coinText, &notEnough, &notSound, &CashSound}};
+    ShopCategory shop_{kRules, &SpoilerMenu, &DoYouWantSpoiler, SpoilerLocked.data(), *this};
 };
 
 }  // namespace game

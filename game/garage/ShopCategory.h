@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/audio/SoundSource.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/Object.h"
 #include "engine/save/PrefStore.h"
 #include "engine/ui/Widgets.h"
@@ -44,10 +45,43 @@ struct ShopWallet {
 void playSound(eng::SoundSource* sound);
 void setShown(eng::Object* object, bool shown);
 
+// The fields every one-category component (spoilers, stickers, wheels, light colours) carries,
+// under the names its scene gives them; the component derives from it.
+struct ShopCategoryFields {
+    eng::SoundSource* click = nullptr;
+    eng::SoundSource* Tick = nullptr;  // the no answer
+    int coinScore = 0;
+    eng::Label* coinText = nullptr;
+    eng::SoundSource* CashSound = nullptr;
+    eng::Object* notEnough = nullptr;
+    eng::SoundSource* notSound = nullptr;
+    int bu2 = 0;  // the item waiting for an answer
+
+    ShopWallet wallet() { return {&coinScore, &coinText, &notEnough, &notSound, &CashSound}; }
+};
+
+template <class T>
+void bindShopCategoryFields(eng::Binder<T>& b) {
+    b.field("click", static_cast<eng::SoundSource* T::*>(&ShopCategoryFields::click));
+    b.field("bu2", static_cast<int T::*>(&ShopCategoryFields::bu2));
+    b.field("coinScore", static_cast<int T::*>(&ShopCategoryFields::coinScore));
+    b.field("coinText", static_cast<eng::Label* T::*>(&ShopCategoryFields::coinText));
+    b.field("CashSound", static_cast<eng::SoundSource* T::*>(&ShopCategoryFields::CashSound));
+    b.field("Tick", static_cast<eng::SoundSource* T::*>(&ShopCategoryFields::Tick));
+    b.field("notEnough", static_cast<eng::Object* T::*>(&ShopCategoryFields::notEnough));
+    b.field("notSound", static_cast<eng::SoundSource* T::*>(&ShopCategoryFields::notSound));
+}
+
 class ShopCategory {
 public:
     ShopCategory(const ShopRules& rules, ShopParts parts, ShopWallet wallet)
         : rules_(rules), parts_(parts), wallet_(wallet) {}
+    // The category of a component with ShopCategoryFields and one item menu.
+    ShopCategory(const ShopRules& rules, eng::Object* const* menu, eng::Object* const* question,
+                 eng::Object* const* locks, ShopCategoryFields& fields)
+        : ShopCategory(rules, {{menu, nullptr}, question, locks, &fields.bu2}, fields.wallet()) {
+        tick_ = &fields.Tick;
+    }
 
     const ShopRules& rules() const { return rules_; }
     bool isItem(int k) const { return k >= 1 && k <= rules_.itemCount; }
@@ -64,6 +98,13 @@ public:
     }
     // The no answer, before the component puts its default look back.
     void decline(eng::PrefStore& prefs);
+    // The yes and no buttons of a one-category component: short of coins, the preview stays on
+    // the car until the next set-up; no ticks, then declines.
+    void answerYes(eng::PrefStore& prefs) { confirm(prefs, [] {}); }
+    void answerNo(eng::PrefStore& prefs) {
+        if (tick_) playSound(*tick_);
+        decline(prefs);
+    }
     void hideOwnedLocks(const eng::PrefStore& prefs) const;
     void refreshCoins(const eng::PrefStore& prefs) const;
 
@@ -74,6 +115,7 @@ private:
     const ShopRules& rules_;
     ShopParts parts_;
     ShopWallet wallet_;
+    eng::SoundSource* const* tick_ = nullptr;
 };
 
 }  // namespace game

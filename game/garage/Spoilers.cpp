@@ -10,18 +10,11 @@ const ShopRules Spoilers::kRules{
     {3000, 3000, 3000, 5000, 5000, 5000, 10000, 10000, 10000, 10000, 15000, 15000, 15000}};
 
 void Spoilers::bind(eng::Binder<Spoilers>& b) {
-    DEVRIYE_FIELD(b, click);
+    bindShopCategoryFields(b);
     b.fields("spoiler", &Spoilers::spoiler);
     DEVRIYE_FIELD(b, SpoilerMenu);
     DEVRIYE_FIELD(b, DoYouWantSpoiler);
     b.fields("SpoilerLocked", &Spoilers::SpoilerLocked);
-    DEVRIYE_FIELD(b, bu2);
-    DEVRIYE_FIELD(b, coinScore);
-    DEVRIYE_FIELD(b, coinText);
-    DEVRIYE_FIELD(b, CashSound);
-    DEVRIYE_FIELD(b, Tick);
-    DEVRIYE_FIELD(b, notEnough);
-    DEVRIYE_FIELD(b, notSound);
     DEVRIYE_FIELD(b, saveScript);
     b.handlers("Spoiler", 13, &Spoilers::pickSpoiler);
     DEVRIYE_HANDLER(b, SpoilerNO);
@@ -52,14 +45,10 @@ void Spoilers::SpoilerNO() {
     DisableAll();
 }
 
-void Spoilers::SpoilerBuyYES() {
-    // Short of coins, the preview stays on the car until the next set-up.
-    shop_.confirm(engine().prefs(), [] {});
-}
+void Spoilers::SpoilerBuyYES() { shop_.answerYes(engine().prefs()); }
 
 void Spoilers::SpoilerBuyNO() {
-    playSound(Tick);
-    shop_.decline(engine().prefs());
+    shop_.answerNo(engine().prefs());
     DisableAll();
 }
 

@@ -8,23 +8,15 @@
 
 namespace game {
 
-class Spoilers : public eng::Component {
+class Spoilers : public eng::Component, public ShopCategoryFields {
 public:
     static void bind(eng::Binder<Spoilers>& b);
     static const ShopRules kRules;
 
-    eng::SoundSource* click = nullptr;
     std::array<eng::Object*, 13> spoiler{};
     eng::Object* SpoilerMenu = nullptr;
     eng::Object* DoYouWantSpoiler = nullptr;
     std::array<eng::Object*, 13> SpoilerLocked{};
-    int bu2 = 0;
-    int coinScore = 0;
-    eng::Label* coinText = nullptr;
-    eng::SoundSource* CashSound = nullptr;
-    eng::SoundSource* Tick = nullptr;
-    eng::Object* notEnough = nullptr;
-    eng::SoundSource* notSound = nullptr;
     SaveField* saveScript = nullptr;
 
     void onStart() override;
@@ -36,8 +28,7 @@ public:
     void PlakaDegis();
 
 private:
-    ShopCategory shop_{kRules, {{&SpoilerMenu, nullptr}, &DoYouWantSpoiler, SpoilerLocked.data(), &bu2},
-                       {&coinScore, &coinText, &notEnough, &notSound, &CashSound}};
+    ShopCategory shop_{kRules, &SpoilerMenu, &DoYouWantSpoiler, SpoilerLocked.data(), *this};
 };
 
 }  // namespace game

@@ -10,20 +10,13 @@ const ShopRules Stickers::kRules{
     {3000, 3000, 3000, 3000, 3000, 3000, 5000, 5000, 5000, 5000, 7000, 7000, 7000}};
 
 void Stickers::bind(eng::Binder<Stickers>& b) {
-    DEVRIYE_FIELD(b, click);
+    bindShopCategoryFields(b);
     DEVRIYE_FIELD(b, wheelsDef);
     DEVRIYE_FIELD(b, wheels);
     b.fields("wheels", &Stickers::wheelsMore, 2);
     DEVRIYE_FIELD(b, WheelMenu);
     DEVRIYE_FIELD(b, DoYouWantWheel);
     b.fields("WheelLocked", &Stickers::WheelLocked);
-    DEVRIYE_FIELD(b, bu2);
-    DEVRIYE_FIELD(b, coinScore);
-    DEVRIYE_FIELD(b, coinText);
-    DEVRIYE_FIELD(b, CashSound);
-    DEVRIYE_FIELD(b, Tick);
-    DEVRIYE_FIELD(b, notEnough);
-    DEVRIYE_FIELD(b, notSound);
     b.handlers("Wheel", 13, &Stickers::pickSticker);
     DEVRIYE_HANDLER(b, StickerNO);
     DEVRIYE_HANDLER(b, WheelBuyYES);
@@ -58,13 +51,10 @@ void Stickers::StickerNO() {
     DisableAll();
 }
 
-void Stickers::WheelBuyYES() {
-    shop_.confirm(engine().prefs(), [] {});
-}
+void Stickers::WheelBuyYES() { shop_.answerYes(engine().prefs()); }
 
 void Stickers::WheelBuyNO() {
-    playSound(Tick);
-    shop_.decline(engine().prefs());
+    shop_.answerNo(engine().prefs());
     DisableAll();
 }
 

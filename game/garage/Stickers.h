@@ -8,25 +8,17 @@
 
 namespace game {
 
-class Stickers : public eng::Component {
+class Stickers : public eng::Component, public ShopCategoryFields {
 public:
     static void bind(eng::Binder<Stickers>& b);
     static const ShopRules kRules;
 
-    eng::SoundSource* click = nullptr;
     eng::Object* wheelsDef = nullptr;
     eng::Object* wheels = nullptr;
     std::array<eng::Object*, 11> wheelsMore{};  // wheels2 ... wheels12
     eng::Object* WheelMenu = nullptr;
     eng::Object* DoYouWantWheel = nullptr;
     std::array<eng::Object*, 13> WheelLocked{};
-    int bu2 = 0;
-    int coinScore = 0;
-    eng::Label* coinText = nullptr;
-    eng::SoundSource* CashSound = nullptr;
-    eng::SoundSource* Tick = nullptr;
-    eng::Object* notEnough = nullptr;
-    eng::SoundSource* notSound = nullptr;
 
     void onStart() override;
     void pickSticker(int k);
@@ -37,8 +29,7 @@ public:
 
 private:
     eng::Object* item(int k) const;
-    ShopCategory shop_{kRules, {{&WheelMenu, nullptr}, &DoYouWantWheel, WheelLocked.data(), &bu2},
-                       {&coinScore, &coinText, &notEnough, &notSound, &CashSound}};
+    ShopCategory shop_{kRules, &WheelMenu, &DoYouWantWheel, WheelLocked.data(), *this};
 };
 
 }  // namespace game

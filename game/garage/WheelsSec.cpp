@@ -9,20 +9,13 @@ const ShopRules WheelsSec::kRules{
     {3000, 3000, 3000, 5000, 5000, 5000, 10000, 10000, 10000, 10000, 15000, 15000, 30000}};
 
 void WheelsSec::bind(eng::Binder<WheelsSec>& b) {
-    DEVRIYE_FIELD(b, click);
+    bindShopCategoryFields(b);
     DEVRIYE_FIELD(b, wheelsDef);
     DEVRIYE_FIELD(b, wheels);
     b.fields("wheels", &WheelsSec::wheelsMore, 2);
     DEVRIYE_FIELD(b, WheelMenu);
     DEVRIYE_FIELD(b, DoYouWantWheel);
     b.fields("WheelLocked", &WheelsSec::WheelLocked);
-    DEVRIYE_FIELD(b, bu2);
-    DEVRIYE_FIELD(b, coinScore);
-    DEVRIYE_FIELD(b, coinText);
-    DEVRIYE_FIELD(b, CashSound);
-    DEVRIYE_FIELD(b, Tick);
-    DEVRIYE_FIELD(b, notEnough);
-    DEVRIYE_FIELD(b, notSound);
     DEVRIYE_FIELD(b, slider1);
     DEVRIYE_FIELD(b, slider2);
     b.handlers("Wheel", 13, &WheelsSec::pickWheels);
@@ -61,14 +54,11 @@ void WheelsSec::WheelNO() {
     resetCamber();
 }
 
-void WheelsSec::WheelBuyYES() {
-    shop_.confirm(engine().prefs(), [] {});
-}
+void WheelsSec::WheelBuyYES() { shop_.answerYes(engine().prefs()); }
 
 void WheelsSec::WheelBuyNO() {
     // The camber was already reset when the set was previewed.
-    playSound(Tick);
-    shop_.decline(engine().prefs());
+    shop_.answerNo(engine().prefs());
     DisableAll();
     setShown(wheelsDef, true);
 }

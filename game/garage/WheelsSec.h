@@ -10,25 +10,17 @@
 
 namespace game {
 
-class WheelsSec : public eng::Component {
+class WheelsSec : public eng::Component, public ShopCategoryFields {
 public:
     static void bind(eng::Binder<WheelsSec>& b);
     static const ShopRules kRules;
 
-    eng::SoundSource* click = nullptr;
     eng::Object* wheelsDef = nullptr;
     eng::Object* wheels = nullptr;
     std::array<eng::Object*, 12> wheelsMore{};  // wheels2 ... wheels13
     eng::Object* WheelMenu = nullptr;
     eng::Object* DoYouWantWheel = nullptr;
     std::array<eng::Object*, 13> WheelLocked{};
-    int bu2 = 0;
-    int coinScore = 0;
-    eng::Label* coinText = nullptr;
-    eng::SoundSource* CashSound = nullptr;
-    eng::SoundSource* Tick = nullptr;
-    eng::Object* notEnough = nullptr;
-    eng::SoundSource* notSound = nullptr;
     eng::Slider* slider1 = nullptr;
     eng::Slider* slider2 = nullptr;
 
@@ -42,8 +34,7 @@ public:
 private:
     eng::Object* set(int k) const { return k == 1 ? wheels : wheelsMore[static_cast<std::size_t>(k - 2)]; }
     void resetCamber();
-    ShopCategory shop_{kRules, {{&WheelMenu, nullptr}, &DoYouWantWheel, WheelLocked.data(), &bu2},
-                       {&coinScore, &coinText, &notEnough, &notSound, &CashSound}};
+    ShopCategory shop_{kRules, &WheelMenu, &DoYouWantWheel, WheelLocked.data(), *this};
 };
 
 // One wheel set: while its object is shown, the car's four rims wear its mesh. The rims stay the

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "game/Tags.h"
+#include "game/flow/Texts.h"
 
 namespace game {
 
@@ -37,17 +38,28 @@ int GorevHedef::done() const {
 }
 
 void GorevHedef::showCount() {
-    std::string text = std::to_string(done());
+    std::string text = word_;
+    text += " ";
+    text += std::to_string(shown_);
     text += "/";
     text += std::to_string(target());
     counter->text = text;
 }
 
-void GorevHedef::onStart() { showCount(); }
+void GorevHedef::onStart() {
+    word_ = suspects.empty() ? builtText(engine(), "mission.gates", "GATES")
+                             : builtText(engine(), "mission.caught", "CAUGHT");
+    shown_ = done();
+    showCount();
+}
 
 void GorevHedef::update() {
-    showCount();
-    if (won_ || target() == 0 || done() < target()) return;
+    const int count = done();
+    if (count != shown_) {
+        shown_ = count;
+        showCount();
+    }
+    if (won_ || target() == 0 || count < target()) return;
     sinceDone_ += engine().time().deltaTime();
     if (sinceDone_ < kWinDelay) return;
     won_ = true;

@@ -2,6 +2,7 @@
 // What a mission asks of the player: suspects to catch and gates to drive through. Each mission
 // object carries one goal; the goal counts what is done on the HUD and wins the mission when all
 // is done, once the last busted scene has played out.
+#include <string>
 #include <vector>
 
 #include "engine/core/TypeRegistry.h"
@@ -34,6 +35,8 @@ private:
     int done() const;
     int target() const { return static_cast<int>(suspects.size() + gates.size()); }
     void showCount();
+    std::string word_;  // what is counted, in the stored language
+    int shown_ = 0;  // done, as the counter shows it
     float sinceDone_ = 0;
     bool won_ = false;
 };

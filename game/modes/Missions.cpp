@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
+#include "game/flow/Texts.h"
 
 namespace game {
 
@@ -20,32 +21,31 @@ constexpr std::int32_t kMissionReward = 400;
 
 struct Mission {
     const char* reward;  // shown only: every win pays kMissionReward
-    const char* title;
-    const char* killTarget;
+    int killTarget;      // shown only: the mission's goal counts what is done
     std::optional<eng::Vec3> start;  // none: the player stays where the scene put it
 };
 
 const std::array<Mission, kMissions> kMissionTable{{
-    {"400", "Mission 1", "1 Kill", eng::Vec3{14.66f, 95.173f, 2277.05f}},
-    {"400", "Mission 2", "1 Kill", eng::Vec3{14.66f, 95.173f, 2277.05f}},
-    {"400", "Mission 3", "0 Kill", std::nullopt},
-    {"400", "Mission 4", "0 Kill", eng::Vec3{35.59f, 95.173f, 1345.41f}},
-    {"400", "Mission 5", "2 Kill", eng::Vec3{2022.09f, 95.173f, 298.51f}},
-    {"400", "Mission 6", "3 Kill", eng::Vec3{2010.8f, 95.173f, 340.25f}},
-    {"400", "Mission 7", "3 Kill", eng::Vec3{2010.8f, 95.173f, 406.7f}},
-    {"400", "Mission 8", "3 Kill", eng::Vec3{2014.88f, 95.22f, 464.88f}},
-    {"400", "Mission 9", "4 Kill", eng::Vec3{2049.35f, 101.395f, 918.98f}},
-    {"400", "Mission 10", "4 Kill", eng::Vec3{2035.93f, 95.29f, 929.9f}},
-    {"400", "Mission 11", "6 Kill", eng::Vec3{2035.93f, 95.29f, 929.9f}},
-    {"400", "Mission 12", "1 Kill", eng::Vec3{1988.04f, 95.29f, 926.2f}},
-    {"400", "Mission 13", "3 Kill", eng::Vec3{2008.17f, 95.29f, 928.49f}},
-    {"400", "Mission 14", "3 Kill", eng::Vec3{2083.942f, 105.204f, 927.202f}},
-    {"400", "Mission 15", "2 Kill", eng::Vec3{2084.3f, 105.204f, 866.5f}},
-    {"400", "Mission 16", "7 Kill", eng::Vec3{2017.82f, 95.29f, 870.434f}},
-    {"400", "Mission 17", "4 Kill", eng::Vec3{2035.93f, 95.29f, 929.9f}},
-    {"400", "Mission 18", "4 Kill", eng::Vec3{2035.93f, 95.29f, 929.9f}},
-    {"300", "Mission 19", "4 Kill", eng::Vec3{2035.93f, 95.29f, 929.9f}},
-    {"400", "Mission 20", "7 Kill", eng::Vec3{2035.93f, 95.29f, 929.9f}},
+    {"400", 1, eng::Vec3{14.66f, 95.173f, 2277.05f}},
+    {"400", 1, eng::Vec3{14.66f, 95.173f, 2277.05f}},
+    {"400", 0, std::nullopt},
+    {"400", 0, eng::Vec3{35.59f, 95.173f, 1345.41f}},
+    {"400", 2, eng::Vec3{2022.09f, 95.173f, 298.51f}},
+    {"400", 3, eng::Vec3{2010.8f, 95.173f, 340.25f}},
+    {"400", 3, eng::Vec3{2010.8f, 95.173f, 406.7f}},
+    {"400", 3, eng::Vec3{2014.88f, 95.22f, 464.88f}},
+    {"400", 4, eng::Vec3{2049.35f, 101.395f, 918.98f}},
+    {"400", 4, eng::Vec3{2035.93f, 95.29f, 929.9f}},
+    {"400", 6, eng::Vec3{2035.93f, 95.29f, 929.9f}},
+    {"400", 1, eng::Vec3{1988.04f, 95.29f, 926.2f}},
+    {"400", 3, eng::Vec3{2008.17f, 95.29f, 928.49f}},
+    {"400", 3, eng::Vec3{2083.942f, 105.204f, 927.202f}},
+    {"400", 2, eng::Vec3{2084.3f, 105.204f, 866.5f}},
+    {"400", 7, eng::Vec3{2017.82f, 95.29f, 870.434f}},
+    {"400", 4, eng::Vec3{2035.93f, 95.29f, 929.9f}},
+    {"400", 4, eng::Vec3{2035.93f, 95.29f, 929.9f}},
+    {"300", 4, eng::Vec3{2035.93f, 95.29f, 929.9f}},
+    {"400", 7, eng::Vec3{2035.93f, 95.29f, 929.9f}},
 }};
 
 // A counter edited by hand near the limit stays there instead of wrapping negative.
@@ -99,6 +99,8 @@ eng::Object* LevelsOyun::level(int mission) const {
 
 void LevelsOyun::onStart() {
     eng::PrefStore& prefs = engine().prefs();
+    // Hidden panels too, such as the loading panel shown on the way out.
+    applyTextKeys(scene(), storedDil(prefs));
     eng::Log::diagnostic(std::to_string(keys::get(prefs, keys::kLevelsNew)));
     if (keys::get(prefs, keys::kLevelsNew) == 0) keys::set(prefs, keys::kLevelsNew, 1);
     if (keys::get(prefs, keys::kLevelsNew) > kAfterLastMission) keys::set(prefs, keys::kLevelsNew, kAfterLastMission);
@@ -119,8 +121,14 @@ void LevelsOyun::start(int mission) {
     const Mission& m = kMissionTable[static_cast<std::size_t>(mission - 1)];
     level(mission)->setActive(true);
     coin->text = m.reward;
-    levelBelirt->text = m.title;
-    killedEnemy->text = m.killTarget;
+    std::string title = builtText(engine(), "mission.title", "Mission");
+    title += " ";
+    title += std::to_string(mission);
+    levelBelirt->text = title;
+    std::string killTarget = std::to_string(m.killTarget);
+    killTarget += " ";
+    killTarget += builtText(engine(), "mission.kill", "Kill");
+    killedEnemy->text = killTarget;
     if (m.start) player->setPosition(*m.start);
 }
 
@@ -172,6 +180,7 @@ void GorevMenu::bind(eng::Binder<GorevMenu>& b) {
 }
 
 void GorevMenu::onStart() {
+    applyTextKeys(scene(), storedDil(engine().prefs()));
     // Every win counts once in "LevelSec", even the replay of mission 1 after the first win.
     const std::int32_t won = keys::get(engine().prefs(), keys::kLevelSec);
     const std::int32_t shown = won < 0 ? 0 : (won > kMissions ? kMissions : won);

@@ -51,8 +51,8 @@ TEST(Models, EveryMeshIsWellFormed) {
             ASSERT_TRUE(v.color.r >= 0 && v.color.r <= 1 && v.color.g >= 0 && v.color.g <= 1 && v.color.b >= 0 &&
                         v.color.b <= 1);
         }
-        // Nothing but the ground is bigger than a tall building.
-        if (models().name(id) != "ground") {
+        // Nothing but the grounds is bigger than a tall building.
+        if (models().name(id) != "ground" && models().name(id) != "mission_terrain") {
             EXPECT_LT(glm::length(size(m)), 70.f);
         }
     }

@@ -2,9 +2,9 @@
 //
 //   missionmap CONTENT_DIR    (writes CONTENT_DIR/prefabs/GorevHarita.json and GorevLevels.json)
 //
-// The map is one large terrain at the height the missions start at: a long road from the north
-// west corner down to a crossing, east along the south edge of the plain, and north past the town
-// on its east side, whose two parking decks are reached by ramps.
+// The map is one large terrain at the height the missions start at, with the roads and the town of
+// the mission map's plan (game/content/MissionMap.h); the town's two parking decks are reached by
+// ramps.
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/content/MissionMap.h"
 #include "game/content/Models.h"
 
 namespace {
@@ -23,10 +24,8 @@ struct P {
     float x, y, z;
 };
 
-constexpr float kGround = 95;
-constexpr float kMapWidth = 2100, kMapDepth = 2300;
-constexpr float kGroundMesh = 1000;  // edge of the "ground" mesh
-constexpr float kRoadX1 = 15, kRoadZ = 1345, kRoadX2 = 2020;
+const float kGround = game::missionMapPlan().ground;
+const float kMapWidth = game::missionMapPlan().size.x;
 
 ordered_json number(double v) {
     const double r = std::round(v * 1000) / 1000;
@@ -49,7 +48,8 @@ ordered_json mesh(const std::string& name, P at, const char* model, float yaw = 
 }
 
 // Road tiles from a to b along one axis, each tile one draw item of an instanced batch.
-void road(ordered_json& tiles, P a, P b) {
+void road(ordered_json& tiles, eng::Vec2 from, eng::Vec2 to) {
+    const P a{from.x, 0, from.y}, b{to.x, 0, to.y};
     const float tile = game::roadLayout().tileSize;
     const bool alongX = std::fabs(b.x - a.x) > std::fabs(b.z - a.z);
     const float length = alongX ? std::fabs(b.x - a.x) : std::fabs(b.z - a.z);
@@ -90,23 +90,14 @@ ordered_json deck(const std::string& name, P centre, float width, float depth, f
 
 ordered_json map() {
     ordered_json children = ordered_json::array();
-    const P centre{kMapWidth / 2, kGround, kMapDepth / 2};
+    // The terrain is one mesh and one collider, laid from the map's corner.
     children.push_back({{"name", "Zemin"},
-                        {"position", vec(centre)},
-                        {"scale", {number(kMapWidth / kGroundMesh), 1, number(kMapDepth / kGroundMesh)}},
-                        {"components", {{{"type", "MeshRenderer"}, {"mesh", "ground"}}}}});
-    children.push_back({{"name", "ZeminCarpisma"},
-                        {"position", vec(centre)},
+                        {"position", vec({0, kGround, 0})},
                         {"components",
-                         {{{"type", "BoxCollider"},
-                           {"center", {0, -1, 0}},
-                           {"size", {number(kMapWidth), 2, number(kMapDepth)}}}}}});
+                         {{{"type", "MeshRenderer"}, {"mesh", "mission_terrain"}},
+                          {{"type", "MeshCollider"}, {"mesh", "mission_terrain"}}}}});
     ordered_json tiles = ordered_json::array();
-    road(tiles, {kRoadX1, 0, 2290}, {kRoadX1, 0, kRoadZ});
-    road(tiles, {kRoadX1, 0, kRoadZ}, {kRoadX2, 0, kRoadZ});
-    road(tiles, {kRoadX2, 0, kRoadZ}, {kRoadX2, 0, 280});
-    road(tiles, {1980, 0, 930}, {2100, 0, 930});
-    road(tiles, {1980, 0, 870}, {2060, 0, 870});
+    for (const game::MissionMapPlan::Road& r : game::missionMapPlan().roads) road(tiles, r.from, r.to);
     children.push_back({{"name", "Yollar"}, {"children", tiles}});
 
     ordered_json town = ordered_json::array();
