@@ -14,10 +14,13 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/EngineTypes.h"
+#include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/save/MemoryPrefStore.h"
 #include "game/Registry.h"
+#include "game/ads/HouseAds.h"
 #include "game/content/Models.h"
+#include "game/garage/ShopPictures.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -61,8 +64,16 @@ void BM_GameplayFrameAllocations(benchmark::State& state) {
         if (const std::string error = engine.assets().loadFile(a.string()); !error.empty()) report(error);
     engine.sounds().loadDirectory(DEVRIYE_SOUND_DIR, report, eng::SoundData::LengthOnly);
     game::registerModels(engine.meshes());
+    game::prepareAds(engine);  // the scene names the promotion pictures
+    game::registerShopPictures(engine.textures());
+    engine.prefs().setInt("KontrollerFirst", 1);  // past the first-entry chooser, which freezes time
     engine.loadScene("OyunYedek");
     engine.frame(0);
+    if (!engine.loadErrors().empty() || !engine.scene() || engine.scene()->name() != "OyunYedek") {
+        for (const auto& e : engine.loadErrors()) report(e);
+        state.SkipWithError("the gameplay scene did not load");
+        return;
+    }
     for (int i = 0; i < 600; ++i) engine.frame(1.f / 60);  // ten seconds: traffic and lamps settle
 
     const long before = gAllocations.load();
