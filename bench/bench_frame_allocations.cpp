@@ -39,6 +39,7 @@ namespace {
 
 void BM_GameplayFrameAllocations(benchmark::State& state) {
     bench::GameScene game;
+    game.engine().prefs().setInt("KontrollerFirst", 1);  // past the first-entry chooser, which freezes time
     if (!game.load(game::kGameplayScene)) {
         state.SkipWithError("the gameplay scene did not load");
         return;
