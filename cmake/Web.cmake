@@ -29,3 +29,8 @@ target_link_libraries(PkgConfig::OPENAL INTERFACE openal)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 set(DEVRIYE_SOUND_DIR_WEB ${DEVRIYE_WEB_SOUNDS})
+
+# The engine catches its own errors (a damaged scene or saved file, a failing scenario step) and
+# goes on; emscripten's default would end the page at the first throw.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)

@@ -140,6 +140,7 @@ public:
         for (const auto& k : in.keysPressed) input.press(k);
         for (const auto& k : in.keysReleased) input.release(k);
         applyGamepad(in.gamepad);
+        if (in.tilt) input.setAxis("tilt", *in.tilt);
         Scene* scene = engine_.scene();
         if (!scene) return true;
         if (!in.text.empty()) engine_.ui().typeText(*scene, in.text);
@@ -286,7 +287,7 @@ float frameSeconds(std::chrono::steady_clock::time_point& last) {
 struct PlayLoop {
     Engine& engine;
     Presenter& presenter;
-    const LaunchOptions& opt;
+    const LaunchOptions opt;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     long n = 0;
     bool failed = false;
@@ -306,6 +307,26 @@ struct PlayLoop {
     }
 };
 
+#ifdef __EMSCRIPTEN__
+struct ScenarioLoop {
+    ScenarioRunner& runner;
+    Engine& engine;
+    bool started = false;
+};
+
+// The browser's frame loop runs after the page got control back: what it uses stays for the
+// page's life. (Left on the stack, it would be overwritten once the stack unwinds to the page.)
+template <class... T>
+void keepForThePage(std::unique_ptr<T>&... owners) {
+    (static_cast<void>(owners.release()), ...);
+}
+
+// The page (web/shell.html) takes its loading note away.
+void pageShowsFirstFrame() {
+    EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+}
+#endif
+
 }  // namespace
 
 int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
@@ -319,7 +340,9 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
         std::cout << kUsage;
         return 0;
     }
-    TypeRegistry types;
+    // On the heap: in a browser they outlive this call (see keepForThePage).
+    auto ownTypes = std::make_unique<TypeRegistry>();
+    TypeRegistry& types = *ownTypes;
     registerEngineTypes(types);
     if (setup.registerTypes) setup.registerTypes(types);
 
@@ -327,7 +350,8 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
     // out, instead of ending the game.
     std::signal(SIGXFSZ, SIG_IGN);
     auto prefs = SqlitePrefStore::open(prefsFilePath(defaultSaveDir(opt.saveDir)), Log::diagnostic);
-    Engine engine(types, std::move(prefs), opt.contentDir.empty() ? setup.contentDir : opt.contentDir);
+    auto ownEngine = std::make_unique<Engine>(types, std::move(prefs), opt.contentDir.empty() ? setup.contentDir : opt.contentDir);
+    Engine& engine = *ownEngine;
     if (opt.headless) engine.setLinkOpener([](const std::string& url) { Log::diagnostic("link (headless): " + url); });
     loadAssets(engine);
     // Headless, nothing is heard: the clips keep their names and lengths, not their samples.
@@ -348,18 +372,39 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
     }
 
     if (!opt.scenario.empty()) {
-        ScenarioRunner runner(engine, std::cout);
+        auto ownRunner = std::make_unique<ScenarioRunner>(engine, std::cout);
+        ScenarioRunner& runner = *ownRunner;
         if (setup.scenarioSteps) setup.scenarioSteps(runner, engine);
-        if (presenter) {
-            runner.setFrameHook([&] {
-                presenter->poll();
-                presenter->draw();
+        if (Presenter* shown = presenter.get()) {
+            runner.setFrameHook([shown] {
+                shown->poll();
+                shown->draw();
             });
-            runner.setScreenshotHandler([&](const std::string& file) { return presenter->draw(file); });
+            runner.setScreenshotHandler([shown](const std::string& file) { return shown->draw(file); });
         }
+#ifdef __EMSCRIPTEN__
+        if (const int refused = runner.startFile(opt.scenario)) return refused;
+        // One step's frame per browser frame. The result goes to the console and the page's title,
+        // where whoever drives the page reads it.
+        keepForThePage(ownTypes, ownEngine, presenter, ownRunner);
+        emscripten_set_main_loop_arg([](void* arg) {
+            auto& playing = *static_cast<ScenarioLoop*>(arg);
+            const std::optional<int> result = playing.runner.advance();
+            if (!playing.started) pageShowsFirstFrame();
+            playing.started = true;
+            if (!result) return;
+            emscripten_cancel_main_loop();
+            playing.engine.prefs().flush();
+            const char* outcome = *result == 0 ? "scenario passed" : "scenario failed";
+            std::cout << outcome << std::endl;
+            EM_ASM({ document.title = UTF8ToString($0); }, outcome);
+        }, new ScenarioLoop{runner, engine}, 0, true);
+        return 0;
+#else
         const int rc = runner.runFile(opt.scenario);
         engine.prefs().flush();
         return rc;
+#endif
     }
 
     const std::string first = opt.scene.empty() ? startScene(engine.contentDir()) : opt.scene;
@@ -376,21 +421,23 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
     }
     int rc = 0;
     if (presenter) {
-        PlayLoop loop{engine, *presenter, opt};
 #ifdef __EMSCRIPTEN__
-        // The browser calls each frame in turn; this never returns, and the locals above stay
-        // alive for the page's life.
+        // The browser calls each frame in turn; this never returns.
+        auto* loop = new PlayLoop{engine, *presenter, opt};
+        keepForThePage(ownTypes, ownEngine, presenter);
         emscripten_set_main_loop_arg([](void* arg) {
-            if (!static_cast<PlayLoop*>(arg)->step()) emscripten_cancel_main_loop();
-        }, &loop, 0, true);
+            auto& playing = *static_cast<PlayLoop*>(arg);
+            if (!playing.step()) emscripten_cancel_main_loop();
+            if (playing.n == 1) pageShowsFirstFrame();
+        }, loop, 0, true);
 #else
+        PlayLoop loop{engine, *presenter, opt};
         FrameClock::time_point due = FrameClock::now();
         while (loop.step()) {
             // Vsync holds frames to the display's rate; the game's cap may ask for fewer.
             due = nextFrameStart(due, FrameClock::now(), engine.display().targetFrameRate);
             std::this_thread::sleep_until(due);
         }
-#endif
         if (loop.failed) rc = 1;
         if (opt.stats) presenter->printStats();
         if (!opt.dumpFrame.empty()) {
@@ -399,6 +446,7 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
                 rc = 1;
             }
         }
+#endif
     } else {
         for (long n = 0; !engine.quitRequested() && (opt.frames < 0 || n < opt.frames); ++n) engine.frame(1.f / 60.f);
         if (!opt.screenshot.empty()) {

@@ -164,7 +164,12 @@ Window::Window(GLFWwindow* window) : window_(window) {
         from(w).onMouseButton(button, action);
     });
     glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) { from(w).onFocus(focused == GLFW_TRUE); });
+#ifdef __EMSCRIPTEN__
+    // The browser's GLFW reports no focus at all, and a page hears input only while it has it.
+    focused_ = true;
+#else
     focused_ = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
+#endif
 #ifdef __EMSCRIPTEN__
     listenForTouches();
 #endif
