@@ -210,6 +210,10 @@ struct GlRenderer::Impl {
     std::unordered_set<std::string> reportedMeshes;
     std::array<ShadowCascade, 2> cascades{};
     Vec3 farEye{0}, farSun{0};  // the eye and sun the far cascade was last drawn for
+    // Whether the mirrors are drawn again this frame, whether one of them has no picture yet,
+    // and whether they were put off from the last frame.
+    bool insetsDue = false, insetsFresh = false, insetOwed = false;
+    bool insetMissing(const RenderFrame& frame, int fbWidth, int fbHeight) const;
     float shadowStrength = 0;
     RenderTarget mainTarget;
     std::vector<RenderTarget> insetTargets;
@@ -398,29 +402,42 @@ void GlRenderer::Impl::drawView(const CameraView& camera, const RenderFrame& fra
     glDisable(GL_SCISSOR_TEST);
 }
 
-// The far cascade is drawn again only in the frames the mirrors are not, so no frame pays for
-// both: its casters, 22 m and more away, move little in one frame. A view from elsewhere (a
-// picture) or another sun draws it at once.
+// The far cascade and the mirrors take turns, so no frame draws both: the far cascade's casters,
+// 22 m and more away, move little in a frame. A far cascade that no longer fits (the eye moved
+// far, as to a picture, or another sun) is drawn at once and puts the mirrors off a frame;
+// mirrors still to be made put it off instead.
 void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& library, float aspect) {
     const Environment& env = frame.environment;
     const bool wasShadowing = shadowStrength > 0;
     shadowStrength = std::clamp((env.sunIntensity - kShadowingSun) / kShadowingSun, 0.f, 1.f);
     if (shadowStrength <= 0) return;
     const std::array<ShadowCascade, 2> placed = shadowCascades(frame.camera, aspect, env.sunDirection);
-    const bool farKept = wasShadowing && frameNumber % kInsetFrames == 0 && env.sunDirection == farSun &&
-                         glm::distance(frame.camera.position, farEye) < kFarCascadeKeptWithin;
-    const bool farToo = !farKept;
+    const bool farStale = !wasShadowing || env.sunDirection != farSun ||
+                          glm::distance(frame.camera.position, farEye) >= kFarCascadeKeptWithin;
+    bool farToo = !insetsDue;
+    if (insetsFresh) {
+        farToo = false;
+    } else if (farStale) {
+        farToo = true;
+        if (insetsDue) insetOwed = true;
+        insetsDue = false;
+    }
     cascades[0] = placed[0];
     if (farToo) {
         cascades[1] = placed[1];
         farEye = frame.camera.position;
         farSun = env.sunDirection;
+    } else if (!wasShadowing) {
+        // Put off with nothing drawn in it yet: cleared, it shadows nothing for a frame.
+        cascades[1] = placed[1];
+        farSun = Vec3(0);
     }
+    const bool clearFar = farToo || !wasShadowing;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glDepthMask(GL_TRUE);
     // Only the near half is cleared when the far one is kept.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, (farToo ? 2 : 1) * kShadowMapSize, kShadowMapSize);
+    glScissor(0, 0, (clearFar ? 2 : 1) * kShadowMapSize, kShadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(shadowProgram);
@@ -465,6 +482,17 @@ void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& 
     glDisable(GL_CULL_FACE);
 }
 
+bool GlRenderer::Impl::insetMissing(const RenderFrame& frame, int fbWidth, int fbHeight) const {
+    for (std::size_t i = 0; i < frame.extraViews.size(); ++i) {
+        const ViewportPixels vp = viewportPixels(frame.extraViews[i].viewport, fbWidth, fbHeight);
+        if (vp.width <= 0 || vp.height <= 0) continue;
+        if (i >= insetTargets.size() || !insetTargets[i].framebuffer || insetTargets[i].width != vp.width ||
+            insetTargets[i].height != vp.height)
+            return true;
+    }
+    return false;
+}
+
 // Each mirror is drawn into its own picture every few frames and copied over the main view in
 // every frame.
 void GlRenderer::Impl::drawInsets(const RenderFrame& frame, const MeshLibrary& library, int fbWidth, int fbHeight) {
@@ -480,7 +508,7 @@ void GlRenderer::Impl::drawInsets(const RenderFrame& frame, const MeshLibrary& l
             drawView(camera, frame, library, vp);  // no picture of its own: drawn straight, every frame
             continue;
         }
-        if (fresh || frameNumber % kInsetFrames == 0) {
+        if (fresh || insetsDue) {
             glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
             drawView(camera, frame, library, {0, 0, vp.width, vp.height});
         }
@@ -784,6 +812,8 @@ void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int f
     }
     r.updateSurfaces();
     const ViewportPixels main = viewportPixels(frame.camera.viewport, fbWidth, fbHeight);
+    r.insetsDue = r.insetOwed || r.frameNumber % kInsetFrames == 0;
+    r.insetsFresh = r.insetMissing(frame, fbWidth, fbHeight);
     r.drawShadows(frame, meshes, main.height > 0 ? float(main.width) / float(main.height) : 1.f);
     // The main view is multisampled offscreen and resolved into the window, so window and
     // screenshots are smooth alike, whatever the window system offers.
@@ -799,6 +829,7 @@ void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int f
     if (multisampled) r.mainTarget.blitTo(0, 0);
     r.viewTarget = DumpTarget::Inset;
     r.drawInsets(frame, meshes, fbWidth, fbHeight);
+    if (r.insetsDue) r.insetOwed = false;
     glViewport(0, 0, fbWidth, fbHeight);
     r.drawCalls += r.ui->draw(frame.ui, r.textures, fbWidth, fbHeight);
     ++r.frameNumber;
