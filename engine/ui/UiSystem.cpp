@@ -211,7 +211,7 @@ void UiSystem::keys(Scene& scene, const Input& input) {
     // One button per key press: the first whose key went down and that nothing covers.
     Object* shortcut = nullptr;
     scene.forEachComponent<Button>([&](Button& b) {
-        const Widget* w = shortcut ? nullptr : pressableWidget(b);
+        const Widget* w = shortcut || b.keys.empty() ? nullptr : pressableWidget(b);
         if (!w) return;
         const bool down = std::any_of(b.keys.begin(), b.keys.end(), [&](const std::string& k) { return input.keyDown(k); });
         const Rect r = w->rect();
