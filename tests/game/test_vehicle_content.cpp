@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/scenario/ScenarioRunner.h"
 #include "engine/anim/Animation.h"
 #include "engine/render/RenderComponents.h"
 #include "game/vehicle/AracGenel.h"
 #include "game/vehicle/CarLights.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DriveInput.h"
+#include "packages/vehicle/SkidMarks.h"
+#include "packages/vehicle/VehicleTypes.h"
 #include "tests/game/vehicle_world.h"
 
 namespace {
@@ -114,6 +118,27 @@ TEST(PoliceHudContent, ChosenCarGetsTheLights) {
     EXPECT_EQ(w.at("Canvas/AracPanel").get<game::AracGenel>()->SinyalSag, &w.at(car(3) + "/Lights/SinyalSag"));
     EXPECT_EQ(w.at("Canvas/AracPanel").get<game::FrenSystem>()->sagReverse, &w.at(car(3) + "/Lights/ReverseSag"));
     EXPECT_EQ(w.at("Canvas/AracPanel").get<game::DrivingSignals>()->car, w.at(car(3)).get<pkg::CarController>());
+}
+
+}  // namespace
+
+namespace {
+
+// A handbrake turn in the city as a player makes it, with some throttle held: the police car
+// leaves marks and smoke behind.
+TEST(PoliceCarContent, AHandbrakeTurnInTheCityLeavesSkidMarks) {
+    ContentWorld w;
+    std::ostringstream out;
+    eng::ScenarioRunner runner(w.engine, out);
+    pkg::addVehicleScenarioSteps(runner, w.engine);
+    ASSERT_EQ(runner.runText("set int KontrollerFirst 1\nload OyunYedek\nseconds 0.5\ndrive 1 0 0 2.5\nkeydown space\n"
+                             "drive 0.3 0.6 0 1.8\nkeyup space",
+                             "steps"),
+              0)
+        << out.str();
+    const auto& marks = *w.at(car(1)).get<pkg::SkidMarks>();
+    EXPECT_GT(marks.markCount(), 5u);
+    EXPECT_GT(marks.smokeCount(), 0u);
 }
 
 }  // namespace
