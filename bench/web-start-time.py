@@ -28,17 +28,18 @@ PHASES = """(() => {
 
 # The menu's play button to the city, played by the page itself.
 TO_THE_CITY = """set int KontrollerFirst 1
+dt 0.05
 load Garage
 press Canvas/MainMenu/GarageButton
 seconds 1
 press Canvas/GarageView/PlayButton
 frames 5
 expect scene OyunYedek
-seconds 2
+seconds 1
 """
 
 WATCH_LONG_TASKS = """window.longTasks = [];
-new PerformanceObserver(list => list.getEntries().forEach(e => window.longTasks.push(e.duration)))
+new PerformanceObserver(list => list.getEntries().forEach(e => window.longTasks.push([e.startTime, e.duration])))
   .observe({type: "longtask", buffered: true});"""
 
 
@@ -67,6 +68,10 @@ def main():
                 if ms is not None:
                     results.setdefault(name, []).append(ms)
             browser.close()
+    for name, values in sorted(results.items(), key=lambda kv: statistics.median(kv[1])):
+        print(f"{name:>18}: {statistics.median(values) / 1000:6.2f} s median of {len(values)}"
+              f" (fastest {min(values) / 1000:.2f} s)")
+    sys.stdout.flush()
     with open(os.path.join(build, "bench-to-the-city.txt"), "w") as f:
         f.write(TO_THE_CITY)
     longest = []
@@ -83,16 +88,14 @@ def main():
                 time.sleep(0.1)
             if browser.evaluate("document.title") != "scenario passed":
                 raise RuntimeError("the way to the city failed")
-            # The first long task is the start-up itself, measured above.
-            longest.append(sorted(browser.evaluate("window.longTasks").copy()[1:], reverse=True)[:3])
+            # Those after the first frame: the start-up itself is measured above.
+            tasks = browser.evaluate("window.longTasks.filter(t => t[0] > Module.firstFrameAt).map(t => t[1])")
+            longest.append(sorted(tasks, reverse=True)[:3])
             browser.close()
     os.remove(os.path.join(build, "bench-to-the-city.txt"))
     server.shutdown()
     for tasks in longest:
-        print("longest tasks after start-up, menu to the city: " + ", ".join(f"{t:.0f} ms" for t in tasks))
-    for name, values in sorted(results.items(), key=lambda kv: statistics.median(kv[1])):
-        print(f"{name:>18}: {statistics.median(values) / 1000:6.2f} s median of {len(values)}"
-              f" (fastest {min(values) / 1000:.2f} s)")
+        print("longest tasks (frames included) after start-up, menu to the city: " + ", ".join(f"{t:.0f} ms" for t in tasks))
 
 
 if __name__ == "__main__":
