@@ -145,7 +145,7 @@ void BM_RouteFollowerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteFollowerStep)->Unit(benchmark::kNanosecond);
 
-// One city with the suspect car escaping round its ring road, never holding: BM_CityTrafficFrame/1
+// One city with the suspect car escaping round its old town, never holding: BM_CityTrafficFrame/1
 // plus what the suspect costs, its sensor's contacts with the traffic included.
 void BM_CityWithSuspectFrame(benchmark::State& state) {
     const Content content;
@@ -156,7 +156,7 @@ void BM_CityWithSuspectFrame(benchmark::State& state) {
     const eng::Object* ring = engine->scene()->find("BotCars/Rotalar/Cevre");
     if (!suspect || !ring) {
         for (const auto& e : errors) std::cerr << e << "\n";
-        state.SkipWithError("no suspect car or ring road");
+        state.SkipWithError("no suspect car or old town's outer road");
         return;
     }
     auto& suclu = *suspect->get<game::SucluCar>();

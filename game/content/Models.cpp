@@ -11,6 +11,7 @@ void registerModels(eng::MeshLibrary& library) {
     models::registerWheelsAndSpoilers(library);
     models::registerStickers(library);
     models::registerCity(library);
+    models::registerStreet(library);
     models::registerPeople(library);
     models::registerGarage(library);
     models::registerMissionMap(library);

@@ -77,6 +77,11 @@ struct StreetLampLayout {
 
 const StreetLampLayout& streetLampLayout();
 
+// The far city: an eighth of a ring of buildings and hills round its origin, towards +Z
+// ("skyline", its lit windows "skyline_windows"). Its buildings stand between these distances
+// from the origin, the hills just beyond.
+inline constexpr float kSkylineNear = 430, kSkylineFar = 620;
+
 struct GarageLayout {
     eng::Vec3 carPosition;  // on top of the turntable
     float turntableRadius;

@@ -303,7 +303,7 @@ void ground(eng::MeshLibrary& library) {
     MeshBuilder b;
     b.setColor(rgb(95, 130, 70));
     b.setSurface(surface::kGrass, {5, 5});
-    b.plane({0, -0.02f, 0}, {1000, 1000});
+    b.plane({0, -0.02f, 0}, {2000, 2000});
     addMesh(library, "ground", b);
 }
 

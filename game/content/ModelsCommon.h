@@ -51,5 +51,6 @@ void registerCity(eng::MeshLibrary& library);
 void registerPeople(eng::MeshLibrary& library);
 void registerGarage(eng::MeshLibrary& library);
 void registerMissionMap(eng::MeshLibrary& library);
+void registerStreet(eng::MeshLibrary& library);
 
 }  // namespace game::models

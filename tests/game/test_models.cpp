@@ -51,8 +51,9 @@ TEST(Models, EveryMeshIsWellFormed) {
             ASSERT_TRUE(v.color.r >= 0 && v.color.r <= 1 && v.color.g >= 0 && v.color.g <= 1 && v.color.b >= 0 &&
                         v.color.b <= 1);
         }
-        // Nothing but the grounds is bigger than a tall building.
-        if (models().name(id) != "ground" && models().name(id) != "mission_terrain") {
+        // Nothing but the grounds and the far city round the city is bigger than a tall building.
+        const std::string& name = models().name(id);
+        if (name != "ground" && name != "mission_terrain" && name.rfind("skyline", 0) != 0) {
             EXPECT_LT(glm::length(size(m)), 70.f);
         }
     }
@@ -81,6 +82,11 @@ const Extent kExtents[] = {
     {"street_lamp", {0.2f, 6, 1.5f}, {0.8f, 8, 2.5f}, 0},
     {"tree_round", {2, 4, 2}, {5, 7, 5}, 0},
     {"bench", {1.5f, 0.7f, 0.4f}, {2.2f, 1.1f, 0.9f}, 0},
+    {"bus_stop", {3, 2.3f, 1.2f}, {5.5f, 3.2f, 2}, 0},
+    {"kiosk", {2, 2.4f, 2}, {3.2f, 3.2f, 3.2f}, 0},
+    {"sign_parking", {0.3f, 2.2f, 0.03f}, {0.9f, 3.2f, 0.5f}, 0},
+    {"sign_speed", {0.3f, 2.2f, 0.03f}, {0.9f, 3.2f, 0.5f}, 0},
+    {"parked_car_wheels", {1.5f, 0.5f, 2.4f}, {2.1f, 0.9f, 3.8f}, 0},
     {"checkpoint_gate", {9, 4, 0.2f}, {12, 6, 1}, 0},
     {"checkpoint_ring", {6, 6, 0.2f}, {7, 7, 0.5f}, 0},
     {"garage_walls", {23, 5, 23}, {25, 7, 25}, 0},

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/content/Models.h"
@@ -83,7 +86,8 @@ const eng::Collider* colliderOn(const Object& o, bool trigger) {
 
 TEST(TrafficCity, EveryPullOverCarIsWhereTheArrestZoneLooksAndTaggedForBothUses) {
     CityWorld w;
-    EXPECT_EQ(w.cars().size(), std::size(kPullOverCars));
+    // The city has more traffic than these; the rest have names the arrest zone does not know.
+    EXPECT_GT(w.cars().size(), std::size(kPullOverCars));
     for (const auto& [name, path] : kPullOverCars) {
         SCOPED_TRACE(path);
         Object* car = w.scene().find(path);
@@ -143,6 +147,35 @@ TEST(TrafficCity, PedestriansBuildingsAndLampsAreSetUpForTheTraffic) {
         const auto* rb = l->object().get<eng::Rigidbody>();
         ASSERT_NE(rb, nullptr) << l->object().path();
         EXPECT_FALSE(rb->isKinematic);
+    }
+}
+
+// The far city rings the whole city: every street, block and prop and the parking lot east of it
+// lie inside its nearest buildings, so none stands in it and no street runs out before it.
+TEST(TrafficCity, TheFarCityRingsEveryStreetAndTheParkingLot) {
+    CityWorld w(false);
+    const Object* sector = w.scene().find("City/Ufuk/UzakSehir1");
+    ASSERT_NE(sector, nullptr);
+    const Vec3 middle = sector->position();
+    const float nearest = game::kSkylineNear - 20;  // half the widest far building back
+    auto inside = [&](Vec3 at) { return glm::length(glm::vec2(at.x - middle.x, at.z - middle.z)) < nearest; };
+    int drawn = 0;
+    w.scene().visit([&](Object& o) {
+        if (!o.get<eng::MeshRenderer>() || o.path().rfind("City/Ufuk/", 0) == 0 || o.name() == "Zemin") return;
+        ++drawn;
+        EXPECT_TRUE(inside(o.position())) << o.path();
+    });
+    EXPECT_GT(drawn, 1000);
+    std::ifstream file(std::string(DEVRIYE_CONTENT_DIR) + "/prefabs/ParkingCourses.json");
+    const auto lot = nlohmann::json::parse(file);
+    const auto& at = lot.at("position");
+    const Vec3 origin(at[0].get<float>(), at[1].get<float>(), at[2].get<float>());
+    const float half = game::roadLayout().tileSize / 2;
+    for (const auto& tile : lot.at("children").at(0).at("children")) {
+        const auto& p = tile.at("position");
+        const Vec3 centre = origin + Vec3(p[0].get<float>(), 0, p[2].get<float>());
+        for (float dx : {-half, half})
+            for (float dz : {-half, half}) EXPECT_TRUE(inside(centre + Vec3(dx, 0, dz))) << tile.at("name");
     }
 }
 

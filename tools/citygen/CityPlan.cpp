@@ -11,6 +11,8 @@ constexpr float kTurnRadius = 4;          // of the arcs through a junction corn
 constexpr float kRouteSpacing = 10;       // longest straight between route points
 constexpr float kStartClearance = 28;     // cars start this far from any junction centre
 constexpr float kStartSpacing = 9.5f;     // and this far from each other
+constexpr int kCarsRoundABlock = 1;       // outside the old town
+constexpr int kWalkersRoundABlock = 1;    // outside the old town
 
 Vec3 node(int ix, int iz) { return {roadPosition(ix), 0, roadPosition(iz)}; }
 
@@ -65,6 +67,12 @@ Route rectangle(const std::string& name, int i0, int j0, int i1, int j1) {
     return loop(name, {{i0, j0}, {i0, j1}, {i1, j1}, {i1, j0}});
 }
 
+// Junctions of the old town, numbered 0 to 3 each way, to the grid's own numbers.
+Route townRectangle(const std::string& name, int i0, int j0, int i1, int j1) {
+    const int t = kTownFirstRoad;
+    return rectangle(name, t + i0, t + j0, t + i1, t + j1);
+}
+
 float distanceToNearestJunction(Vec3 p) {
     float best = 1e9f;
     for (int ix = 0; ix < kRoads; ++ix)
@@ -114,6 +122,9 @@ const char* kindOf(const std::string& name) {
     return "BotSedan";
 }
 
+// The rest of the traffic has no pull-over name: about one in four a taxi and one in five a van.
+const char* extraKind(std::size_t n) { return n % 4 == 1 ? "BotTaxi" : n % 5 == 3 ? "BotVan" : "BotSedan"; }
+
 const eng::Color kPaints[] = {{0.75f, 0.1f, 0.1f, 1}, {0.15f, 0.3f, 0.7f, 1}, {0.9f, 0.9f, 0.88f, 1},
                               {0.2f, 0.2f, 0.22f, 1}, {0.55f, 0.58f, 0.6f, 1}, {0.1f, 0.45f, 0.25f, 1},
                               {0.85f, 0.55f, 0.1f, 1}, {0.45f, 0.15f, 0.4f, 1}};
@@ -124,6 +135,8 @@ const float kSpeeds[] = {11, 12.5f, 11.5f, 13, 12};
 
 Vec3 rightOf(Vec3 d) { return glm::cross(eng::kUp, d); }
 
+std::string label(int index) { return std::to_string(index - kTownFirstRoad); }
+
 bool Junction::startsRed(const Arm& arm) const {
     const bool alongZ = std::fabs(arm.arriving.z) > 0.5f;
     return alongZ == ((ix + iz) % 2 == 0);
@@ -133,7 +146,7 @@ std::vector<Junction> junctions() {
     std::vector<Junction> all;
     for (int iz = 0; iz < kRoads; ++iz)
         for (int ix = 0; ix < kRoads; ++ix) {
-            Junction j{ix, iz, node(ix, iz), {}};
+            Junction j{ix, iz, label(ix) + label(iz), node(ix, iz), {}};
             // An arm exists where the road goes on; its cars arrive heading towards the centre.
             if (iz > 0) j.arms.push_back({{0, 0, 1}});
             if (iz < kRoads - 1) j.arms.push_back({{0, 0, -1}});
@@ -146,31 +159,47 @@ std::vector<Junction> junctions() {
 
 std::vector<Route> carRoutes() {
     std::vector<Route> routes;
-    for (int j = 0; j < kRoads - 1; ++j)
-        for (int i = 0; i < kRoads - 1; ++i)
-            routes.push_back(rectangle("Blok" + std::to_string(i) + std::to_string(j), i, j, i + 1, j + 1));
-    routes.push_back(rectangle("Cevre", 0, 0, kRoads - 1, kRoads - 1));
-    // The outer ring the other way round: only the four corners are turned, to the left.
-    routes.push_back(loop("CevreTers", {{0, 0}, {kRoads - 1, 0}, {kRoads - 1, kRoads - 1}, {0, kRoads - 1}}));
-    routes.push_back(rectangle("Yatay", 0, 1, 2, 2));
-    routes.push_back(rectangle("Dikey", 1, 0, 2, 2));
-    routes.push_back(rectangle("Kare", 1, 1, 3, 3));
+    auto add = [&routes](Route r, int cars) {
+        r.followers = cars;
+        routes.push_back(std::move(r));
+    };
+    // The old town's routes first, as they always were: their cars are the ones the police can
+    // pull over. Its outer road the other way round shares its lanes with no other route there,
+    // so it takes the most.
+    for (int j = 0; j < kTownRoads - 1; ++j)
+        for (int i = 0; i < kTownRoads - 1; ++i)
+            add(townRectangle("Blok" + std::to_string(i) + std::to_string(j), i, j, i + 1, j + 1), 2);
+    const int last = kTownRoads - 1, t = kTownFirstRoad;
+    add(townRectangle("Cevre", 0, 0, last, last), 2);
+    // Only the four corners are turned, to the left.
+    add(loop("CevreTers", {{t, t}, {t + last, t}, {t + last, t + last}, {t, t + last}}), 6);
+    add(townRectangle("Yatay", 0, 1, 2, 2), 2);
+    add(townRectangle("Dikey", 1, 0, 2, 2), 2);
+    add(townRectangle("Kare", 1, 1, 3, 3), 2);
+    // Round every block outside it, so each lane of every road has its traffic; round the blocks
+    // along the ring road the other way too, for the ring road's outer lanes. Short loops: a car
+    // comes round again within a couple of minutes, however many lights it meets.
+    for (int j = 0; j + 1 < kRoads; ++j)
+        for (int i = 0; i + 1 < kRoads; ++i) {
+            if (blockInTown(i, j)) continue;
+            const std::string name = "Blok" + label(i) + label(j);
+            add(rectangle(name, i, j, i + 1, j + 1), kCarsRoundABlock);
+            if (i == 0 || j == 0 || i + 2 == kRoads || j + 2 == kRoads)
+                add(loop(name + "Ters", {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}), kCarsRoundABlock);
+        }
     return routes;
 }
 
 std::vector<CarPlan> carPlans(const std::vector<Route>& routes) {
-    // How many cars each route gets, in the order of carRoutes(). The outer ring the other way
-    // round shares its lanes with no other route, so it takes the most.
-    const int counts[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6, 2, 2, 2};
-    if (routes.size() != std::size(counts)) throw std::logic_error("a car count for every route");
     std::vector<CarPlan> plans;
     std::vector<Vec3> taken;
     std::size_t next = 0;
-    for (std::size_t r = 0; r < routes.size(); ++r) {
-        const std::vector<Slot> slots = startSlots(routes[r]);
-        for (int c = 0; c < counts[r]; ++c) {
+    for (const Route& route : routes) {
+        const std::vector<Slot> slots = startSlots(route);
+        const int count = route.followers;
+        for (int c = 0; c < count; ++c) {
             // Spread evenly round the route, moving on past slots too near a car already placed.
-            std::size_t s = slots.size() * static_cast<std::size_t>(c) / static_cast<std::size_t>(counts[r]);
+            std::size_t s = slots.size() * static_cast<std::size_t>(c) / static_cast<std::size_t>(count);
             auto clear = [&](const Slot& slot) {
                 for (const Vec3& t : taken)
                     if (glm::distance(t, slot.position) < kStartSpacing) return false;
@@ -178,36 +207,56 @@ std::vector<CarPlan> carPlans(const std::vector<Route>& routes) {
             };
             std::size_t tries = 0;
             while (!clear(slots[s % slots.size()]) && ++tries < slots.size()) ++s;
-            if (tries == slots.size()) throw std::logic_error("no room to start a car on " + routes[r].name);
+            if (tries == slots.size()) throw std::logic_error("no room to start a car on " + route.name);
             const Slot& slot = slots[s % slots.size()];
             taken.push_back(slot.position);
-            const CarName& n = kCarNames[next];
-            plans.push_back({n.group, n.name, kindOf(n.name), routes[r].name, slot.nextPoint, slot.position, slot.yaw,
-                             kSpeeds[next % std::size(kSpeeds)], kPaints[next % std::size(kPaints)]});
+            // The cars the police can pull over take the old town's routes, in their order.
+            CarPlan plan{"", "", "", route.name, slot.nextPoint, slot.position, slot.yaw,
+                         kSpeeds[next % std::size(kSpeeds)], kPaints[next % std::size(kPaints)]};
+            if (next < std::size(kCarNames)) {
+                plan.group = kCarNames[next].group;
+                plan.name = kCarNames[next].name;
+                plan.kind = kindOf(plan.name);
+            } else {
+                const std::string n = std::to_string(next - std::size(kCarNames) + 1);
+                plan.group = "Trafik" + n;
+                plan.name = "Arac" + n;
+                plan.kind = extraKind(next);
+            }
+            plans.push_back(plan);
             ++next;
         }
     }
-    if (next != std::size(kCarNames)) throw std::logic_error("every named car needs a route");
+    if (next < std::size(kCarNames)) throw std::logic_error("every named car needs a route");
     return plans;
 }
 
+// Two paths round each block of the old town, with the most people, and one round each block
+// outside it: every walker costs the physics world a body and the animation a walk cycle.
 std::vector<Route> walkRoutes() {
     std::vector<Route> routes;
-    for (int j = 0; j < kRoads - 1; ++j)
-        for (int i = 0; i < kRoads - 1; ++i) {
-            const std::string block = std::to_string(i) + std::to_string(j);
-            for (float inset : {kWalkInsetOuter, kWalkInsetInner}) {
-                const float x0 = roadPosition(i) + inset, x1 = roadPosition(i + 1) - inset;
-                const float z0 = roadPosition(j) + inset, z1 = roadPosition(j + 1) - inset;
-                const float y = kPavementTop;
-                Route r{(inset == kWalkInsetOuter ? "Dis" : "Ic") + block, {}};
-                if (inset == kWalkInsetOuter)
-                    r.points = {{x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}};
-                else
-                    r.points = {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}};
-                routes.push_back(r);
-            }
+    auto block = [&routes](int i, int j) {
+        const bool town = blockInTown(i, j);
+        for (float inset : {kWalkInsetOuter, kWalkInsetInner}) {
+            if (!town && inset == kWalkInsetInner) continue;
+            const float x0 = roadPosition(i) + inset, x1 = roadPosition(i + 1) - inset;
+            const float z0 = roadPosition(j) + inset, z1 = roadPosition(j + 1) - inset;
+            const float y = kPavementTop;
+            const bool outer = inset == kWalkInsetOuter;
+            Route r{(outer ? "Dis" : "Ic") + label(i) + label(j), {}, town ? (outer ? 3 : 2) : kWalkersRoundABlock};
+            if (outer)
+                r.points = {{x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}};
+            else
+                r.points = {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}};
+            routes.push_back(r);
         }
+    };
+    for (int j = 0; j + 1 < kRoads; ++j)
+        for (int i = 0; i + 1 < kRoads; ++i)
+            if (blockInTown(i, j)) block(i, j);
+    for (int j = 0; j + 1 < kRoads; ++j)
+        for (int i = 0; i + 1 < kRoads; ++i)
+            if (!blockInTown(i, j)) block(i, j);
     return routes;
 }
 
@@ -216,7 +265,7 @@ std::vector<WalkerPlan> walkerPlans(const std::vector<Route>& routes) {
     int n = 0;
     for (const Route& r : routes) {
         const bool outer = r.name.rfind("Dis", 0) == 0;
-        const int walkers = outer ? 3 : 2;
+        const int walkers = r.followers;
         // Evenly spaced along the loop; all on one path walk at one speed, so none catches up.
         float perimeter = 0;
         for (std::size_t i = 0; i < r.points.size(); ++i)

@@ -2,6 +2,9 @@
 // The city's layout in one place: a square street grid of two-way roads, the lanes the traffic
 // keeps to, the junctions with their lights and stop zones, and the closed routes of the traffic
 // cars and pedestrians. Right-hand traffic; every route keeps to the kerb-side lane.
+//
+// The grid grew round an old town of 3 x 3 blocks, which keeps its places, names and traffic:
+// the named traffic cars, the races and the suspect drive there; the outer road is the ring road.
 #include <string>
 #include <vector>
 
@@ -11,7 +14,9 @@ namespace citygen {
 
 using eng::Vec3;
 
-inline constexpr int kRoads = 4;              // roads along each axis
+inline constexpr int kRoads = 7;              // roads along each axis, numbered from 0
+inline constexpr int kTownFirstRoad = 2;      // the old town's roads are 2 to 5
+inline constexpr int kTownRoads = 4;
 inline constexpr float kRoadSpacing = 80;     // between neighbouring parallel roads
 inline constexpr float kLaneOffset = 5.25f;   // kerb-side lane centre from the road's centre line
 inline constexpr float kInnerLaneOffset = 1.75f;
@@ -38,8 +43,16 @@ inline constexpr float kWalkInsetOuter = 8.8f;  // from the road's centre line
 inline constexpr float kWalkInsetInner = 9.5f;
 inline constexpr float kPavementTop = 0.15f;
 
-// Centre line of road `index` along either axis.
-constexpr float roadPosition(int index) { return (static_cast<float>(index) - (kRoads - 1) / 2.f) * kRoadSpacing; }
+// Centre line of road `index` along either axis; the old town is centred on the origin.
+constexpr float roadPosition(int index) {
+    return (static_cast<float>(index - kTownFirstRoad) - (kTownRoads - 1) / 2.f) * kRoadSpacing;
+}
+constexpr bool inTown(int index) { return index >= kTownFirstRoad && index < kTownFirstRoad + kTownRoads; }
+// A block is in the old town when both its roads are: block (i, j) lies between roads i and i + 1.
+constexpr bool blockInTown(int i, int j) { return inTown(i) && inTown(i + 1) && inTown(j) && inTown(j + 1); }
+// Roads and blocks are named by their number counted from the old town's first road, as the old
+// town always was: "Kavsak11" is at (-40, -40), "Kavsak-20" west of it.
+std::string label(int index);
 
 struct Arm {
     Vec3 arriving;  // direction of travel of cars arriving on this arm
@@ -47,6 +60,7 @@ struct Arm {
 
 struct Junction {
     int ix, iz;
+    std::string name;  // its two road labels
     Vec3 centre;
     std::vector<Arm> arms;  // arms that have a road; lights only where three or four meet
     bool hasLights() const { return arms.size() >= 3; }
@@ -62,6 +76,7 @@ Vec3 rightOf(Vec3 direction);  // the driver's right
 struct Route {
     std::string name;
     std::vector<Vec3> points;
+    int followers = 0;  // how many cars or walkers start on it
 };
 
 struct CarPlan {

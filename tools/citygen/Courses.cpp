@@ -31,7 +31,7 @@ std::string numbered(const char* stem, int n) {
 // ---- Parking ----
 
 // The lot east of the ring road, where every level is laid out (one is shown at a time).
-constexpr Vec3 kLot{190, 0, 0};
+constexpr Vec3 kLot{roadPosition(kRoads - 1) + 70, 0, 0};
 constexpr float kCarRideHeight = 0.35f;
 
 struct Course {
@@ -303,10 +303,11 @@ struct Step {
     Vec3 d;      // the direction driven to reach it
 };
 
-Vec3 junctionAt(int ix, int iz) { return {roadPosition(ix), 0, roadPosition(iz)}; }
+// Races are laid in the old town, its junctions numbered 0 to 3 each way.
+Vec3 junctionAt(int ix, int iz) { return {roadPosition(kTownFirstRoad + ix), 0, roadPosition(kTownFirstRoad + iz)}; }
 float yawOf(Vec3 d) { return std::atan2(d.x, d.z) * 180 / 3.14159265f; }
 
-// A drive along the grid from a junction: `segments` roads long, never turning back, the first
+// A drive along the old town's grid from a junction: `segments` roads long, never turning back, the first
 // race straight on so that it teaches the gates before the turns.
 std::vector<Step> route(int race, int segments) {
     std::uint32_t seed = 2654435761u * static_cast<std::uint32_t>(race);
@@ -315,12 +316,12 @@ std::vector<Step> route(int race, int segments) {
         return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
     };
     std::vector<Step> steps;
-    Step at = race == 1 ? Step{2, 0, {0, 0, 1}} : Step{next(kRoads), next(kRoads), {0, 0, 0}};
+    Step at = race == 1 ? Step{2, 0, {0, 0, 1}} : Step{next(kTownRoads), next(kTownRoads), {0, 0, 0}};
     if (race != 1) {
         const Vec3 dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
         do at.d = dirs[next(4)];
-        while (at.ix + static_cast<int>(at.d.x) < 0 || at.ix + static_cast<int>(at.d.x) >= kRoads ||
-               at.iz + static_cast<int>(at.d.z) < 0 || at.iz + static_cast<int>(at.d.z) >= kRoads);
+        while (at.ix + static_cast<int>(at.d.x) < 0 || at.ix + static_cast<int>(at.d.x) >= kTownRoads ||
+               at.iz + static_cast<int>(at.d.z) < 0 || at.iz + static_cast<int>(at.d.z) >= kTownRoads);
     }
     steps.push_back(at);
     for (int i = 0; i < segments; ++i) {
@@ -328,7 +329,7 @@ std::vector<Step> route(int race, int segments) {
         std::vector<Vec3> ways;
         for (Vec3 w : {d, d, rightOf(d), -rightOf(d)}) {  // straight on twice as likely
             const int x = steps.back().ix + static_cast<int>(w.x), z = steps.back().iz + static_cast<int>(w.z);
-            if (x >= 0 && x < kRoads && z >= 0 && z < kRoads && (race != 1 || w == d)) ways.push_back(w);
+            if (x >= 0 && x < kTownRoads && z >= 0 && z < kTownRoads && (race != 1 || w == d)) ways.push_back(w);
         }
         if (ways.empty()) break;
         const Vec3 w = ways[static_cast<std::size_t>(next(static_cast<int>(ways.size())))];

@@ -330,27 +330,76 @@ ordered_json armLights(const citygen::Junction& j, const citygen::Arm& arm) {
           {"children", {zone}}}});
 }
 
+// A road between two neighbouring junctions: road `road` of either axis, from its junction `from`
+// to the next.
+struct Segment {
+    int road, from;
+    bool town;
+};
+
+// The old town's first, in the order they always had, then the rest.
+std::vector<Segment> segments() {
+    using namespace citygen;
+    std::vector<Segment> list;
+    for (bool town : {true, false})
+        for (int a = 0; a < kRoads; ++a)
+            for (int b = 0; b + 1 < kRoads; ++b)
+                if ((inTown(a) && inTown(b) && inTown(b + 1)) == town) list.push_back({a, b, town});
+    return list;
+}
+
+// Where along its road the tiles of a segment lie: 1 to 3 tiles past its first junction.
+float alongSegment(const Segment& s, int tile) {
+    return citygen::roadPosition(s.from) + game::roadLayout().tileSize * static_cast<float>(tile);
+}
+
+struct Block {
+    int i, j;  // between roads i and i + 1 along X, j and j + 1 along Z
+};
+
+// The old town's blocks first, in the order they always had, then the rest.
+std::vector<Block> blocks() {
+    using namespace citygen;
+    std::vector<Block> list;
+    for (bool town : {true, false})
+        for (int j = 0; j + 1 < kRoads; ++j)
+            for (int i = 0; i + 1 < kRoads; ++i)
+                if (blockInTown(i, j) == town) list.push_back({i, j});
+    return list;
+}
+
+std::string blockName(const Block& b) { return citygen::label(b.i) + citygen::label(b.j); }
+
+// Outside the old town some blocks are parks, and in some a car park takes one building's place.
+enum class BlockKind { Buildings, Park, CarPark };
+
+BlockKind kindOf(const Block& b) {
+    if (citygen::blockInTown(b.i, b.j)) return BlockKind::Buildings;
+    const int h = (b.i * 5 + b.j * 3) % 7;
+    return h == 0 ? BlockKind::Park : h == 4 ? BlockKind::CarPark : BlockKind::Buildings;
+}
+
+int carParkQuarter(const Block& b) { return (b.i + 2 * b.j) % 4; }
+
 ordered_json roads(const std::vector<citygen::Junction>& junctions) {
     using namespace citygen;
     ordered_json tiles = ordered_json::array();
-    for (const Junction& j : junctions)
-        tiles.push_back(mesh("Kavsak" + std::to_string(j.ix) + std::to_string(j.iz), "road_junction", j.centre));
+    for (const Junction& j : junctions) tiles.push_back(mesh("Kavsak" + j.name, "road_junction", j.centre));
     const float tile = game::roadLayout().tileSize;
     int n = 0;
-    for (int a = 0; a < kRoads; ++a)
-        for (int b = 0; b + 1 < kRoads; ++b)
-            for (int k = 1; k < kRoadSpacing / tile; ++k) {
-                const float along = roadPosition(b) + tile * static_cast<float>(k);
-                ordered_json z = mesh("Yol" + std::to_string(++n), "road_straight", {roadPosition(a), 0, along});
-                ordered_json x = mesh("Yol" + std::to_string(++n), "road_straight", {along, 0, roadPosition(a)});
-                x["rotation"] = yawRotation(90);
-                tiles.push_back(z);
-                tiles.push_back(x);
-            }
+    for (const Segment& s : segments())
+        for (int k = 1; k < kRoadSpacing / tile; ++k) {
+            const float along = alongSegment(s, k);
+            ordered_json z = mesh("Yol" + std::to_string(++n), "road_straight", {roadPosition(s.road), 0, along});
+            ordered_json x = mesh("Yol" + std::to_string(++n), "road_straight", {along, 0, roadPosition(s.road)});
+            x["rotation"] = yawRotation(90);
+            tiles.push_back(z);
+            tiles.push_back(x);
+        }
     // The ground, and raised pavement under every block and along the outside of the ring road.
     ordered_json ground{{"name", "Zemin"},
                         {"components",
-                         {{{"type", "MeshRenderer"}, {"mesh", "ground"}}, box({0, -1, 0}, {1000, 2, 1000})}}};
+                         {{{"type", "MeshRenderer"}, {"mesh", "ground"}}, box({0, -1, 0}, {2000, 2, 2000})}}};
     ordered_json pavements = ordered_json::array();
     const float edge = game::roadLayout().roadHalfWidth, top = game::roadLayout().kerbHeight;
     auto slab = [&](const std::string& name, float x0, float x1, float z0, float z1) {
@@ -358,30 +407,29 @@ ordered_json roads(const std::vector<citygen::Junction>& junctions) {
                              {"position", vec({(x0 + x1) / 2, 0, (z0 + z1) / 2})},
                              {"components", {box({0, (top - 1) / 2, 0}, {x1 - x0, top + 1, z1 - z0})}}});
     };
-    for (int i = 0; i + 1 < kRoads; ++i)
-        for (int j = 0; j + 1 < kRoads; ++j) {
-            slab("Ada" + std::to_string(i) + std::to_string(j), roadPosition(i) + edge, roadPosition(i + 1) - edge,
-                 roadPosition(j) + edge, roadPosition(j + 1) - edge);
-            // The outer pavement strips of the ring road.
-            const float lo = roadPosition(0) - tile / 2, hi = roadPosition(kRoads - 1) + tile / 2;
-            if (j == 0) {
-                const float x0 = roadPosition(i) + edge, x1 = roadPosition(i + 1) - edge;
-                slab("KenarG" + std::to_string(i), x0, x1, lo, roadPosition(0) - edge);
-                slab("KenarK" + std::to_string(i), x0, x1, roadPosition(kRoads - 1) + edge, hi);
-                slab("KenarB" + std::to_string(i), lo, roadPosition(0) - edge, x0, x1);
-                slab("KenarD" + std::to_string(i), roadPosition(kRoads - 1) + edge, hi, x0, x1);
-            }
+    const float first = roadPosition(0), last = roadPosition(kRoads - 1);
+    const float lo = first - tile / 2, hi = last + tile / 2;
+    for (const Block& b : blocks()) {
+        const float x0 = roadPosition(b.i) + edge, x1 = roadPosition(b.i + 1) - edge;
+        const float z0 = roadPosition(b.j) + edge, z1 = roadPosition(b.j + 1) - edge;
+        slab("Ada" + blockName(b), x0, x1, z0, z1);
+        // The outer pavement strips of the ring road.
+        if (b.j == 0) {
+            slab("KenarG" + label(b.i), x0, x1, lo, first - edge);
+            slab("KenarK" + label(b.i), x0, x1, last + edge, hi);
         }
+        if (b.i == 0) {
+            slab("KenarB" + label(b.j), lo, first - edge, z0, z1);
+            slab("KenarD" + label(b.j), last + edge, hi, z0, z1);
+        }
+    }
     ordered_json paving = ordered_json::array();
-    for (int i = 0; i + 1 < kRoads; ++i)
-        for (int j = 0; j + 1 < kRoads; ++j)
-            for (int a = 1; a <= 3; ++a)
-                for (int b = 1; b <= 3; ++b)
-                    paving.push_back(mesh("Kaldirim" + std::to_string(i) + std::to_string(j) + std::to_string(a) +
-                                              std::to_string(b),
-                                          "pavement",
-                                          {roadPosition(i) + tile * static_cast<float>(a), 0,
-                                           roadPosition(j) + tile * static_cast<float>(b)}));
+    for (const Block& b : blocks())
+        for (int a = 1; a <= 3; ++a)
+            for (int c = 1; c <= 3; ++c)
+                paving.push_back(mesh("Kaldirim" + blockName(b) + std::to_string(a) + std::to_string(c), "pavement",
+                                      {roadPosition(b.i) + tile * static_cast<float>(a), 0,
+                                       roadPosition(b.j) + tile * static_cast<float>(c)}));
     return ordered_json::array({ground,
                                 {{"name", "Yollar"}, {"children", tiles}},
                                 {{"name", "Kaldirimlar"}, {"children", paving}},
@@ -400,56 +448,228 @@ ordered_json buildings(const eng::MeshLibrary& meshes, Windows& windows) {
     constexpr float kBuildingSetBack = 12;  // of a front from the road's centre line
     const char* styles[] = {"building_1", "building_2", "shop", "building_4", "building_3", "building_5"};
     ordered_json list = ordered_json::array();
-    int n = 0;
-    for (int j = 0; j + 1 < kRoads; ++j)
-        for (int i = 0; i + 1 < kRoads; ++i)
-            for (int q = 0; q < 4; ++q) {
-                const std::string style = styles[(n * 5 + i + 2 * j) % std::size(styles)];
-                const Bounds shell = boundsOf(meshes, style);
-                // A quarter of the block each, the front to the road on its side of the block and
-                // standing back from the pavement the people walk on.
-                const int qx = q % 2, qz = q / 2;
-                const float x = roadPosition(i) + kRoadSpacing * (qx ? 0.75f : 0.25f);
-                const float z = qz ? roadPosition(j + 1) - kBuildingSetBack - shell.max.z
-                                   : roadPosition(j) + kBuildingSetBack + shell.max.z;
-                ordered_json b{{"name", "Bina" + std::to_string(++n)},
-                               {"tag", game::tags::kBina},
-                               {"position", vec({x, kPavementTop, z})},
-                               {"rotation", yawRotation(qz ? 0.f : 180.f)},
-                               {"components",
-                                {{{"type", "MeshRenderer"}, {"mesh", style}}, box(shell.centre(), shell.size())}}};
-                list.push_back(b);
-                ordered_json pane = mesh("Pencereler" + std::to_string(n), style + "_windows");
-                pane["position"] = b["position"];
-                pane["rotation"] = b["rotation"];
-                windows.day.push_back(pane);
-                pane["components"][0]["material"] = litWindows(n);
-                windows.night.push_back(pane);
-            }
+    int n = 0, placed = 0;
+    for (const Block& block : blocks()) {
+        const BlockKind kind = kindOf(block);
+        if (kind == BlockKind::Park) continue;
+        for (int q = 0; q < 4; ++q) {
+            // The style follows every quarter, built or not, so the old town's stay as they were.
+            const int count = static_cast<int>(std::size(styles));
+            const int pick = placed++ * 5 + (block.i - kTownFirstRoad) + 2 * (block.j - kTownFirstRoad) + 3 * count;
+            const std::string style = styles[pick % count];
+            if (kind == BlockKind::CarPark && q == carParkQuarter(block)) continue;
+            const Bounds shell = boundsOf(meshes, style);
+            // A quarter of the block each, the front to the road on its side of the block and
+            // standing back from the pavement the people walk on.
+            const int qx = q % 2, qz = q / 2;
+            const float x = roadPosition(block.i) + kRoadSpacing * (qx ? 0.75f : 0.25f);
+            const float z = qz ? roadPosition(block.j + 1) - kBuildingSetBack - shell.max.z
+                               : roadPosition(block.j) + kBuildingSetBack + shell.max.z;
+            ordered_json b{{"name", "Bina" + std::to_string(++n)},
+                           {"tag", game::tags::kBina},
+                           {"position", vec({x, kPavementTop, z})},
+                           {"rotation", yawRotation(qz ? 0.f : 180.f)},
+                           {"components",
+                            {{{"type", "MeshRenderer"}, {"mesh", style}}, box(shell.centre(), shell.size())}}};
+            list.push_back(b);
+            ordered_json pane = mesh("Pencereler" + std::to_string(n), style + "_windows");
+            pane["position"] = b["position"];
+            pane["rotation"] = b["rotation"];
+            windows.day.push_back(pane);
+            pane["components"][0]["material"] = litWindows(n);
+            windows.night.push_back(pane);
+        }
+    }
     return list;
 }
+
+constexpr float kKerbLine = 7.6f;  // lamps, trees and signs stand this far from a road's centre
 
 ordered_json streetLamps() {
     using namespace citygen;
     ordered_json lamps = ordered_json::array();
     const float tile = game::roadLayout().tileSize;
     int n = 0;
-    for (int a = 0; a < kRoads; ++a)
-        for (int b = 0; b + 1 < kRoads; ++b)
-            for (int k = 1; k < kRoadSpacing / tile; ++k) {
-                const float along = roadPosition(b) + tile * static_cast<float>(k);
-                const float side = (k + a + b) % 2 ? 1.f : -1.f;
-                // On the pavement by the kerb, its arm reaching out over the road.
-                lamps.push_back({{"prefab", "SokakLambasi"},
-                                 {"name", "Lamba" + std::to_string(++n)},
-                                 {"position", vec({roadPosition(a) + side * 7.6f, kPavementTop, along})},
-                                 {"rotation", yawRotation(side > 0 ? -90.f : 90.f)}});
-                lamps.push_back({{"prefab", "SokakLambasi"},
-                                 {"name", "Lamba" + std::to_string(++n)},
-                                 {"position", vec({along, kPavementTop, roadPosition(a) - side * 7.6f})},
-                                 {"rotation", yawRotation(side > 0 ? 0.f : 180.f)}});
-            }
+    for (const Segment& s : segments())
+        for (int k = 1; k < kRoadSpacing / tile; ++k) {
+            // Outside the old town one in three: each lamp is a body of the physics world.
+            if (!s.town && k != 2) continue;
+            const float along = alongSegment(s, k);
+            const float side = (k + s.road + s.from) % 2 ? 1.f : -1.f;
+            const float road = roadPosition(s.road);
+            // On the pavement by the kerb, its arm reaching out over the road.
+            lamps.push_back({{"prefab", "SokakLambasi"},
+                             {"name", "Lamba" + std::to_string(++n)},
+                             {"position", vec({road + side * kKerbLine, kPavementTop, along})},
+                             {"rotation", yawRotation(side > 0 ? -90.f : 90.f)}});
+            lamps.push_back({{"prefab", "SokakLambasi"},
+                             {"name", "Lamba" + std::to_string(++n)},
+                             {"position", vec({along, kPavementTop, road - side * kKerbLine})},
+                             {"rotation", yawRotation(side > 0 ? 0.f : 180.f)}});
+        }
     return lamps;
+}
+
+// ---- What makes blocks differ ----
+
+// Street furniture, one group per kind, so that each kind's repeated meshes sit together.
+struct Furniture {
+    ordered_json trees = ordered_json::array(), stops = ordered_json::array(), kiosks = ordered_json::array(),
+                 benches = ordered_json::array(), signs = ordered_json::array(), cars = ordered_json::array(),
+                 parks = ordered_json::array();
+    int n = 0;
+
+    ordered_json thing(const char* stem, const std::string& meshName, Vec3 at, float yaw) {
+        std::string name = stem;
+        name += std::to_string(++n);
+        ordered_json o = mesh(name, meshName, at);
+        if (yaw != 0) o["rotation"] = yawRotation(yaw);
+        return o;
+    }
+    void tree(Vec3 at, int variant) {
+        trees.push_back(thing("Agac", variant % 3 ? "tree_round" : "tree_pine", at, static_cast<float>(variant * 47 % 360)));
+    }
+    // A sedan standing parked off the road, in one of the traffic's paints. Only drawn: a body
+    // for each would cost the physics world more than all the traffic.
+    void parkedCar(Vec3 at, float yaw, int paint) {
+        const game::CarLayout& l = game::carLayout(game::CarKind::Sedan);
+        const eng::Color paints[] = {{0.7f, 0.1f, 0.1f, 1},  {0.15f, 0.3f, 0.7f, 1}, {0.85f, 0.85f, 0.8f, 1},
+                                     {0.2f, 0.2f, 0.22f, 1}, {0.55f, 0.58f, 0.6f, 1}, {0.1f, 0.4f, 0.25f, 1}};
+        ordered_json car = thing("ParkAraba", l.body, at, yaw);
+        car["components"][0]["color"] = colour(paints[paint % std::size(paints)]);
+        ordered_json glass = mesh("Cam", l.glass);
+        glass["components"][0]["color"] = colour({0.35f, 0.45f, 0.55f, 0.6f});
+        car["children"] = {glass, mesh("Tekerler", "parked_car_wheels")};
+        cars.push_back(car);
+    }
+};
+
+// The middle of one side of a block, where the buildings leave a gap: `inward` points from the
+// road into the block, `along` along the road.
+struct Gap {
+    Vec3 road, inward, along;
+    Vec3 at(float in, float across) const { return road + inward * in + along * across + Vec3(0, citygen::kPavementTop, 0); }
+    float facingRoad() const { return yawOf(-inward); }
+    float facingIn() const { return yawOf(inward); }
+};
+
+std::vector<Gap> gapsOf(const Block& b) {
+    using namespace citygen;
+    const float x0 = roadPosition(b.i), x1 = roadPosition(b.i + 1), z0 = roadPosition(b.j), z1 = roadPosition(b.j + 1);
+    const float mx = (x0 + x1) / 2, mz = (z0 + z1) / 2;
+    return {{{mx, 0, z0}, {0, 0, 1}, {1, 0, 0}},
+            {{mx, 0, z1}, {0, 0, -1}, {-1, 0, 0}},
+            {{x0, 0, mz}, {1, 0, 0}, {0, 0, -1}},
+            {{x1, 0, mz}, {-1, 0, 0}, {0, 0, 1}}};
+}
+
+// Each gap gets one of a few set pieces, picked by where it is.
+void furnishGap(Furniture& f, const Gap& g, int pick) {
+    switch (pick % 6) {
+    case 0:  // a bus stop on the pavement, the people walking past in front of it
+        f.stops.push_back(f.thing("Durak", "bus_stop", g.at(10.8f, 0), g.facingRoad()));
+        break;
+    case 1:
+    case 4:  // three cars parked nose in, with their sign
+        for (int c = -1; c <= 1; ++c) f.parkedCar(g.at(16, 2.8f * static_cast<float>(c)), g.facingIn(), pick + c + 1);
+        f.signs.push_back(f.thing("Tabela", "sign_parking", g.at(11.5f, 5), g.facingRoad()));
+        break;
+    case 2:  // a kiosk with a bench beside it
+        f.kiosks.push_back(f.thing("Bufe", "kiosk", g.at(14, 0), g.facingRoad()));
+        f.benches.push_back(f.thing("Bank", "bench", g.at(11.3f, 4), g.facingRoad()));
+        break;
+    case 3:  // two benches under trees
+        for (float side : {-1.f, 1.f}) {
+            f.benches.push_back(f.thing("Bank", "bench", g.at(11.3f, side * 3), g.facingRoad()));
+            f.tree(g.at(15, side * 6), pick + static_cast<int>(side));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// A park: the lawn with its paths and fountain, trees round the lawn and benches by the paths.
+void furnishPark(Furniture& f, const Block& b) {
+    using namespace citygen;
+    const Vec3 middle((roadPosition(b.i) + roadPosition(b.i + 1)) / 2, kPavementTop, (roadPosition(b.j) + roadPosition(b.j + 1)) / 2);
+    f.parks.push_back(f.thing("Park", "park", middle, 0));
+    int variant = b.i + b.j;
+    for (float x : {-19.f, -10.f, 10.f, 19.f})
+        for (float z : {-19.f, -10.f, 10.f, 19.f})
+            if (std::fabs(x) > 15 || std::fabs(z) > 15) f.tree(middle + Vec3(x, 0.1f, z), ++variant);
+    for (const auto& [at, yaw] : {std::pair{Vec3(3.2f, 0.1f, 8), -90.f}, {Vec3(-3.2f, 0.1f, -8), 90.f},
+                                  {Vec3(8, 0.1f, -3.2f), 0.f}, {Vec3(-8, 0.1f, 3.2f), 180.f}})
+        f.benches.push_back(f.thing("Bank", "bench", middle + at, yaw));
+}
+
+// A car park in one quarter of a block: two rows of bays off the road, some of them taken.
+void furnishCarPark(Furniture& f, const Block& b) {
+    using namespace citygen;
+    const int q = carParkQuarter(b);
+    const float x = roadPosition(b.i) + kRoadSpacing * (q % 2 ? 0.75f : 0.25f);
+    const bool north = q / 2;
+    const float front = north ? roadPosition(b.j + 1) - 12 : roadPosition(b.j) + 12;
+    const float inward = north ? -1.f : 1.f;
+    f.parks.push_back(f.thing("Otopark", "lot_tile", {x, kPavementTop + 0.01f, front + inward * 9}, 0));
+    int paint = b.i * 3 + b.j;
+    for (int row = 0; row < 2; ++row)
+        for (int bay = -2; bay <= 2; ++bay) {
+            if ((bay + row + b.i) % 3 == 0) continue;  // a free bay or two
+            const float depth = row == 0 ? 4.5f : 13.5f;
+            f.parkedCar({x + 3.2f * static_cast<float>(bay), kPavementTop, front + inward * depth},
+                        row == 0 ? (north ? 0.f : 180.f) : (north ? 180.f : 0.f), ++paint);
+        }
+    f.signs.push_back(f.thing("Tabela", "sign_parking", {x - 9, kPavementTop, front - inward * 1.2f}, north ? 0.f : 180.f));
+}
+
+Furniture streetFurniture() {
+    using namespace citygen;
+    Furniture f;
+    // Trees along every road between the lamps, both sides.
+    int variant = 0;
+    for (const Segment& s : segments())
+        for (float along : {30.f, 50.f})
+            for (float side : {-1.f, 1.f}) {
+                const float road = roadPosition(s.road), at = roadPosition(s.from) + along;
+                f.tree({road + side * kKerbLine, kPavementTop, at}, ++variant);
+                f.tree({at, kPavementTop, road + side * kKerbLine}, ++variant);
+            }
+    for (const Block& b : blocks()) {
+        if (kindOf(b) == BlockKind::Park) {
+            furnishPark(f, b);
+            continue;
+        }
+        if (kindOf(b) == BlockKind::CarPark) furnishCarPark(f, b);
+        int side = 0;
+        for (const Gap& g : gapsOf(b)) furnishGap(f, g, b.i * 7 + b.j * 11 + 5 * side++);
+    }
+    // Speed limits on the ring road's outer kerb, facing the traffic of its outer lane.
+    const float first = roadPosition(0), last = roadPosition(kRoads - 1);
+    for (int b = 0; b + 1 < kRoads; ++b) {
+        const float from = roadPosition(b), to = roadPosition(b + 1);
+        f.signs.push_back(f.thing("Tabela", "sign_speed", {from + 16, 0, first - kKerbLine - 0.6f}, -90));
+        f.signs.push_back(f.thing("Tabela", "sign_speed", {to - 16, 0, last + kKerbLine + 0.6f}, 90));
+        f.signs.push_back(f.thing("Tabela", "sign_speed", {first - kKerbLine - 0.6f, 0, to - 16}, 180));
+        f.signs.push_back(f.thing("Tabela", "sign_speed", {last + kKerbLine + 0.6f, 0, from + 16}, 0));
+    }
+    return f;
+}
+
+// The far city and the hills round the whole city, in eighths; the lit windows go to the night.
+ordered_json skyline(ordered_json& nightWindows) {
+    using namespace citygen;
+    const float middle = (roadPosition(0) + roadPosition(kRoads - 1)) / 2;
+    ordered_json parts = ordered_json::array();
+    for (int k = 0; k < 8; ++k) {
+        const ordered_json at = vec({middle, 0, middle});
+        const ordered_json yaw = yawRotation(45.f * static_cast<float>(k));
+        parts.push_back({{"name", "UzakSehir" + std::to_string(k + 1)}, {"position", at}, {"rotation", yaw},
+                         {"components", {{{"type", "MeshRenderer"}, {"mesh", "skyline"}}}}});
+        nightWindows.push_back({{"name", "UzakPencereler" + std::to_string(k + 1)}, {"position", at}, {"rotation", yaw},
+                                {"components", {{{"type", "MeshRenderer"}, {"mesh", "skyline_windows"}, {"material", "WindowLit"}}}}});
+    }
+    return parts;
 }
 
 ordered_json walkers(const std::vector<citygen::Route>& routes, const std::vector<citygen::WalkerPlan>& plans) {
@@ -484,13 +704,12 @@ std::vector<std::pair<Vec3, float>> roadTiles(const std::vector<citygen::Junctio
     std::vector<std::pair<Vec3, float>> tiles;
     for (const Junction& j : junctions) tiles.push_back({j.centre, 0.f});
     const float tile = game::roadLayout().tileSize;
-    for (int a = 0; a < kRoads; ++a)
-        for (int b = 0; b + 1 < kRoads; ++b)
-            for (int k = 1; k < kRoadSpacing / tile; ++k) {
-                const float along = roadPosition(b) + tile * static_cast<float>(k);
-                tiles.push_back({{roadPosition(a), 0, along}, 0.f});
-                tiles.push_back({{along, 0, roadPosition(a)}, 90.f});
-            }
+    for (const Segment& s : segments())
+        for (int k = 1; k < kRoadSpacing / tile; ++k) {
+            const float along = alongSegment(s, k);
+            tiles.push_back({{roadPosition(s.road), 0, along}, 0.f});
+            tiles.push_back({{along, 0, roadPosition(s.road)}, 90.f});
+        }
     return tiles;
 }
 
@@ -515,12 +734,18 @@ ordered_json city(const eng::MeshLibrary& meshes, Windows& windows) {
         ordered_json arms = ordered_json::array();
         for (const auto& arm : j.arms)
             for (auto& o : armLights(j, arm)) arms.push_back(o);
-        lights.push_back({{"name", "Kavsak" + std::to_string(j.ix) + std::to_string(j.iz)}, {"children", arms}});
+        lights.push_back({{"name", "Kavsak" + j.name}, {"children", arms}});
     }
     ordered_json children = roads(junctions);
     children.push_back({{"name", "Binalar"}, {"children", buildings(meshes, windows)}});
     children.push_back({{"name", "Isiklar"}, {"children", lights}});
     children.push_back({{"name", "Lambalar"}, {"children", streetLamps()}});
+    const Furniture f = streetFurniture();
+    for (const auto& [name, list] : {std::pair{"Agaclar", &f.trees}, {"Duraklar", &f.stops}, {"Bufeler", &f.kiosks},
+                                     {"Banklar", &f.benches}, {"Tabelalar", &f.signs}, {"ParkArabalar", &f.cars},
+                                     {"Parklar", &f.parks}})
+        children.push_back({{"name", name}, {"children", *list}});
+    children.push_back({{"name", "Ufuk"}, {"children", skyline(windows.night)}});
     const auto walkRoutes = citygen::walkRoutes();
     for (auto& group : walkers(walkRoutes, citygen::walkerPlans(walkRoutes))) children.push_back(group);
     return {{"name", "City"}, {"children", children}};
