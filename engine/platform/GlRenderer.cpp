@@ -183,7 +183,7 @@ struct GlRenderer::Impl {
     void drawShadows(const RenderFrame& frame, const MeshLibrary& meshes, float aspect);
     void drawInsets(const RenderFrame& frame, const MeshLibrary& meshes, int fbWidth, int fbHeight);
     void drawSky(const ViewMatrices& view, const Environment& environment);
-    void drawItems(const ViewMatrices& view, const RenderFrame& frame, const MeshLibrary& meshes);
+    void drawItems(const ViewMatrices& view, const RenderFrame& frame, const MeshLibrary& meshes, int viewportHeight);
     void setSceneUniforms(const ViewMatrices& view, const RenderFrame& frame);
     void drawParticles(const ViewMatrices& view, const RenderFrame& frame);
     void drawFlares(const ViewMatrices& view, const RenderFrame& frame, float aspect);
@@ -396,7 +396,7 @@ void GlRenderer::Impl::drawView(const CameraView& camera, const RenderFrame& fra
     const float aspect = float(vp.width) / float(vp.height);
     const ViewMatrices view = viewMatrices(camera, aspect);
     drawSky(view, frame.environment);
-    drawItems(view, frame, library);
+    drawItems(view, frame, library, vp.height);
     drawParticles(view, frame);
     drawFlares(view, frame, aspect);
     glDisable(GL_SCISSOR_TEST);
@@ -589,9 +589,10 @@ void GlRenderer::Impl::setSceneUniforms(const ViewMatrices& view, const RenderFr
     glUniform4fv(location("u_lightColorSpot"), count, glm::value_ptr(lightColorSpot[0]));
 }
 
-void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& frame, const MeshLibrary& library) {
+void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& frame, const MeshLibrary& library,
+                                 int viewportHeight) {
     OwnTime planning(ownSeconds);
-    const BatchPlan plan = planBatches(frame.draws, library, view.viewProjection, view.eye);
+    const BatchPlan plan = planBatches(frame.draws, library, view.viewProjection, view.eye, viewportHeight);
     if (plan.batches.empty()) return;
     planning.stop();
     glUseProgram(sceneProgram);

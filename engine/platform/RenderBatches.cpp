@@ -53,14 +53,21 @@ void appendBatches(BatchPlan& plan, const std::vector<DrawItem>& draws, std::siz
 }  // namespace
 
 BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, const Mat4& viewProjection,
-                      Vec3 eye) {
+                      Vec3 eye, int viewportHeight) {
     BatchPlan plan;
     const std::array<Vec4, 6> planes = frustumPlanes(viewProjection);
+    // Pixels per unit of radius at a depth of one unit: half the viewport over the projection's
+    // vertical scale, which is the length of the matrix's second row.
+    const Mat4 rows = glm::transpose(viewProjection);
+    const float pixelsAtUnitDepth = glm::length(Vec3(rows[1])) * float(viewportHeight) * 0.5f;
     std::vector<std::pair<float, std::uint32_t>> opaque, blended;
     for (std::uint32_t i = 0; i < draws.size(); ++i) {
         if (!drawable(draws[i], meshes)) continue;
         const Sphere bounds = worldBounds(draws[i], meshes.get(draws[i].mesh));
         if (outside(planes, bounds)) continue;
+        const float depth = glm::dot(Vec3(rows[3]), bounds.centre) + rows[3].w;
+        if (viewportHeight > 0 && depth > bounds.radius && bounds.radius * pixelsAtUnitDepth < kSmallestPixels * depth)
+            continue;
         const Vec3 d = bounds.centre - eye;
         (draws[i].color.a < 1 ? blended : opaque).emplace_back(glm::dot(d, d), i);
     }

@@ -25,9 +25,13 @@ struct BatchPlan {
 
 // Opaque items first, one batch per mesh and texture, each near to far from the eye; then blended
 // items (colour alpha < 1) from the farthest to the nearest, where only neighbours sharing mesh
-// and texture merge. Items outside the view, or with an unknown or empty mesh, are left out.
+// and texture merge. Items outside the view, or with an unknown or empty mesh, are left out; so
+// are those whose bounds would cover less than kSmallestPixels of radius in a view viewportHeight
+// pixels tall (0 keeps them all): a speck costs a draw call for each kind of mesh.
 BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, const Mat4& viewProjection,
-                      Vec3 eye);
+                      Vec3 eye, int viewportHeight = 0);
+
+inline constexpr float kSmallestPixels = 1.5f;
 
 // The opaque items a sun's shadow map sees, one batch per mesh whatever their texture. Items whose
 // bounds have a radius under smallestRadius are left out: their shadow would be a blur of a few

@@ -68,6 +68,28 @@ TEST_F(Batches, OpaqueItemsGroupByMeshAndTexture) {
     EXPECT_EQ(covered, draws.size());
 }
 
+TEST_F(Batches, SpecksTooSmallForTheViewportAreLeftOut) {
+    // A 60 degree view looking down -z: the triangle's bounds have a radius of about 0.71.
+    const eng::Mat4 view = glm::perspective(glm::radians(60.f), 4.f, 0.1f, 1000.f);
+    struct Case {
+        float distance;
+        int viewportHeight;
+        bool drawn;
+    } cases[] = {
+        {10, 720, true},   // about 44 pixels of radius
+        {250, 720, true},  // about 1.8
+        {400, 720, false},  // about 1.1
+        {20, 68, true},    // a small mirror: about 2.1
+        {40, 68, false},
+        {600, 0, true},    // no viewport height given: nothing is too small
+        {0.5f, 68, true},  // the eye inside the bounds
+    };
+    for (const Case& c : cases) {
+        const eng::BatchPlan p = eng::planBatches({item(house, Vec3(0, 0, -c.distance))}, meshes, view, Vec3(0), c.viewportHeight);
+        EXPECT_EQ(p.batches.size(), c.drawn ? 1u : 0u) << c.distance << " units away in " << c.viewportHeight << " pixels";
+    }
+}
+
 TEST_F(Batches, OpaqueItemsOfABatchGoNearToFar) {
     const eng::BatchPlan p = plan({item(house, Vec3(0, 0, 30)), item(house, Vec3(0, 0, -5)), item(house, Vec3(12, 0, 0))});
     ASSERT_EQ(p.batches.size(), 1u);
