@@ -48,8 +48,9 @@ constexpr int kSamples = 4;  // multisampling of the main view
 
 // Below this the sun is too faint for its shadows to show (night).
 constexpr float kShadowingSun = 0.25f;
-// Casters whose bounds are narrower than this many texels of a cascade are left out of it.
-constexpr float kSmallestCasterTexels = 3;
+// Casters whose bounds are narrower than this many texels of a cascade are left out of it; the
+// far cascade, seen only beyond the near one, spares more of them.
+constexpr std::array<float, 2> kSmallestCasterTexels = {3, 6};
 // A far cascade drawn for an eye further than this away is drawn again at once.
 constexpr float kFarCascadeKeptWithin = 2;
 
@@ -456,7 +457,7 @@ void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& 
         glViewport(c * kShadowMapSize, 0, kShadowMapSize, kShadowMapSize);
         OwnTime own(ownSeconds);
         const BatchPlan plan = planShadowBatches(frame.draws, library, cascade.viewProjection,
-                                                 kSmallestCasterTexels * cascade.texel);
+                                                 kSmallestCasterTexels[std::size_t(c)] * cascade.texel);
         if (plan.batches.empty()) continue;
         instances.clear();
         for (std::uint32_t index : plan.order) instances.push_back({frame.draws[index].model, {}, {}, {}, {}});

@@ -38,6 +38,14 @@ bool outside(const std::array<Vec4, 6>& planes, const Sphere& s) {
                        [&](const Vec4& p) { return glm::dot(Vec3(p), s.centre) + p.w < -s.radius; });
 }
 
+// A blended sheet lying flat with its face up, as a wet film on a road.
+bool groundOverlay(const DrawItem& item, const MeshData& mesh) {
+    constexpr float kFlat = 0.05f;  // of thickness, in its own units
+    if (mesh.boundsMax.y - mesh.boundsMin.y > kFlat) return false;
+    const Vec3 up = Vec3(item.model[1]);
+    return glm::length(up) > 0 && up.y > 0.99f * glm::length(up);
+}
+
 void appendBatches(BatchPlan& plan, const std::vector<DrawItem>& draws, std::size_t begin, bool blended) {
     for (std::size_t i = begin; i < plan.order.size(); ++i) {
         const DrawItem& item = draws[plan.order[i]];
@@ -60,7 +68,7 @@ BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& mes
     // vertical scale, which is the length of the matrix's second row.
     const Mat4 rows = glm::transpose(viewProjection);
     const float pixelsAtUnitDepth = glm::length(Vec3(rows[1])) * float(viewportHeight) * 0.5f;
-    std::vector<std::pair<float, std::uint32_t>> opaque, blended;
+    std::vector<std::pair<float, std::uint32_t>> opaque, overlays, blended;
     for (std::uint32_t i = 0; i < draws.size(); ++i) {
         if (!drawable(draws[i], meshes)) continue;
         const Sphere bounds = worldBounds(draws[i], meshes.get(draws[i].mesh));
@@ -69,7 +77,9 @@ BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& mes
         if (viewportHeight > 0 && depth > bounds.radius && bounds.radius * pixelsAtUnitDepth < kSmallestPixels * depth)
             continue;
         const Vec3 d = bounds.centre - eye;
-        (draws[i].color.a < 1 ? blended : opaque).emplace_back(glm::dot(d, d), i);
+        const bool translucent = draws[i].color.a < 1;
+        auto& list = !translucent ? opaque : groundOverlay(draws[i], meshes.get(draws[i].mesh)) ? overlays : blended;
+        list.emplace_back(glm::dot(d, d), i);
     }
     // Near to far within a batch lets the depth test skip shading what is hidden behind.
     std::sort(opaque.begin(), opaque.end(), [&](const auto& a, const auto& b) {
@@ -78,6 +88,16 @@ BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& mes
     });
     for (const auto& entry : opaque) plan.order.push_back(entry.second);
     appendBatches(plan, draws, 0, false);
+
+    // Ground overlays lie under every other blended thing and beside, not over, one another, so
+    // they go first and batch like opaque items.
+    std::sort(overlays.begin(), overlays.end(), [&](const auto& a, const auto& b) {
+        const DrawItem &x = draws[a.second], &y = draws[b.second];
+        return std::tie(x.mesh, x.texture, b.first, a.second) < std::tie(y.mesh, y.texture, a.first, b.second);
+    });
+    const std::size_t firstOverlay = plan.order.size();
+    for (const auto& entry : overlays) plan.order.push_back(entry.second);
+    appendBatches(plan, draws, firstOverlay, true);
 
     std::sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;

@@ -24,8 +24,9 @@ struct BatchPlan {
 };
 
 // Opaque items first, one batch per mesh and texture, each near to far from the eye; then blended
-// items (colour alpha < 1) from the farthest to the nearest, where only neighbours sharing mesh
-// and texture merge. Items outside the view, or with an unknown or empty mesh, are left out; so
+// sheets lying flat on the ground, batched the same way; then the other blended items (colour
+// alpha < 1) from the farthest to the nearest, where only neighbours sharing mesh and texture
+// merge. Items outside the view, or with an unknown or empty mesh, are left out; so
 // are those whose bounds would cover less than kSmallestPixels of radius in a view viewportHeight
 // pixels tall (0 keeps them all): a speck costs a draw call for each kind of mesh.
 BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, const Mat4& viewProjection,

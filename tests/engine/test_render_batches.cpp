@@ -114,6 +114,33 @@ TEST_F(Batches, BlendedItemsComeLastFromFarToNear) {
     EXPECT_EQ(std::vector<std::uint32_t>(p.order.begin() + 2, p.order.end()), (std::vector<std::uint32_t>{2, 4, 3, 0}));
 }
 
+TEST_F(Batches, BlendedSheetsFlatOnTheGroundGoFirstInOneBatch) {
+    eng::MeshData sheet;  // a film lying in the ground's plane
+    sheet.vertices.resize(3);
+    sheet.vertices[1].position = Vec3(1, 0, 0);
+    sheet.vertices[2].position = Vec3(0, 0, 1);
+    sheet.indices = {0, 2, 1};
+    sheet.boundsMax = Vec3(1, 0, 1);
+    const MeshId film = meshes.add("film", sheet);
+    std::vector<DrawItem> draws;
+    for (int i = 0; i < 4; ++i) {
+        draws.push_back(item(film, Vec3(0, 0, 10.f * float(i)), 0.5f));
+        draws.push_back(item(glass, Vec3(0, 1, 10.f * float(i) + 5), 0.5f));
+    }
+    DrawItem upright = item(film, Vec3(0, 0, 22), 0.5f);  // stood on its edge it is no ground film
+    upright.model = glm::rotate(upright.model, glm::radians(90.f), Vec3(1, 0, 0));
+    draws.push_back(upright);
+    const eng::BatchPlan p = plan(draws);
+    ASSERT_GE(p.batches.size(), 2u);
+    EXPECT_EQ(p.batches[0].mesh, film);
+    EXPECT_TRUE(p.batches[0].blended);
+    EXPECT_EQ(p.batches[0].count, 4u);
+    // Farthest first within the films, then the rest from far to near.
+    EXPECT_EQ(std::vector<std::uint32_t>(p.order.begin(), p.order.begin() + 4), (std::vector<std::uint32_t>{6, 4, 2, 0}));
+    // The upright one stays in distance order among the rest: after the glass at 35 and 25.
+    EXPECT_EQ(p.order[6], 8u);
+}
+
 TEST_F(Batches, DistanceIsMeasuredToTheMeshCentreInTheWorld) {
     eng::MeshData offset = triangle();
     for (auto& v : offset.vertices) v.position.z += 100;  // a mesh whose origin is far from its shape
