@@ -8,10 +8,6 @@
 #include "engine/app/EngineTypes.h"
 #include "engine/save/MemoryPrefStore.h"
 #include "game/Registry.h"
-#include "game/ads/HouseAds.h"
-#include "game/content/Models.h"
-#include "game/content/Surfaces.h"
-#include "game/garage/ShopPictures.h"
 
 namespace bench {
 
@@ -29,10 +25,7 @@ GameScene::GameScene() {
     // Nothing is heard headless: the clips keep their names and lengths, as in the game.
     engine_->sounds().loadDirectory(DEVRIYE_SOUND_DIR, report, eng::SoundData::LengthOnly);
     // What the game prepares before its first scene.
-    game::registerModels(engine_->meshes());
-    game::registerSurfaces(engine_->textures());
-    game::prepareAds(*engine_);
-    game::registerShopPictures(engine_->textures());
+    game::prepareGame(*engine_);
 }
 
 bool GameScene::load(const std::string& scene) {

@@ -1,6 +1,12 @@
 #include "game/Registry.h"
 
+#include "engine/app/Engine.h"
 #include "game/ads/AdsTypes.h"
+#include "game/ads/HouseAds.h"
+#include "game/content/Models.h"
+#include "game/content/Surfaces.h"
+#include "game/garage/ShopPictures.h"
+#include "game/vehicle/HudIcons.h"
 #include "game/flow/FlowTypes.h"
 #include "game/garage/GarageTypes.h"
 #include "game/modes/ModesTypes.h"
@@ -24,6 +30,14 @@ void registerGameTypes(eng::TypeRegistry& types) {
     game::registerTrafficTypes(types);
     game::registerVehicleTypes(types);
     game::registerAdsTypes(types);
+}
+
+void prepareGame(eng::Engine& engine) {
+    registerModels(engine.meshes());
+    registerSurfaces(engine.textures());
+    prepareAds(engine);
+    registerShopPictures(engine.textures());
+    registerHudIcons(engine.textures());
 }
 
 }  // namespace game

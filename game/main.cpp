@@ -2,13 +2,8 @@
 #include "engine/platform/Application.h"
 #include "game/Registry.h"
 #include "game/ads/AdsScenarioSteps.h"
-#include "game/ads/HouseAds.h"
-#include "game/content/Models.h"
-#include "game/content/Surfaces.h"
 #include "game/garage/GarageScenarioSteps.h"
-#include "game/garage/ShopPictures.h"
 #include "game/traffic/TrafficScenarioSteps.h"
-#include "game/vehicle/HudIcons.h"
 #include "packages/vehicle/VehicleTypes.h"
 
 int main(int argc, char** argv) {
@@ -22,12 +17,6 @@ int main(int argc, char** argv) {
         game::addAdsScenarioSteps(runner, engine);
         game::addGarageScenarioSteps(runner, engine);
     };
-    setup.prepare = [](eng::Engine& engine) {
-        game::registerModels(engine.meshes());
-        game::registerSurfaces(engine.textures());
-        game::prepareAds(engine);
-        game::registerShopPictures(engine.textures());
-        game::registerHudIcons(engine.textures());
-    };
+    setup.prepare = game::prepareGame;
     return eng::runApplication(argc, argv, setup);
 }
