@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/UiScale.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/save/MemoryPrefStore.h"
-#include "engine/scenario/ScenarioRunner.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
-#include "game/Registry.h"
 #include "game/ads/AdUnits.h"
 #include "packages/ads/AdViews.h"
 #include "tests/game/game_content.h"
@@ -79,37 +75,34 @@ bool controlOrReadout(const eng::Object& o) {
            o.get<eng::Image>();
 }
 
-TEST(GameplayBanner, CoversNoDrivingControlOrReadoutAtSixteenByNineOrFourByThree) {
-    eng::TypeRegistry types = testkit::registry(game::registerGameTypes);
-    eng::Engine engine(types, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR);
-    testkit::loadGameContent(engine);
+using GameplayBanner = testkit::GameFixture;
+
+TEST_F(GameplayBanner, CoversNoDrivingControlOrReadoutAtSixteenByNineOrFourByThree) {
     for (const char* mode : {"0", "1"}) {  // free drive, and a race with its distance panel
         SCOPED_TRACE(std::string("StartGO ") + mode);
-        std::ostringstream out;
-        eng::ScenarioRunner runner(engine, out);
-        ASSERT_EQ(runner.runText(std::string("set int KontrollerFirst 1\nset int StartGO ") + mode + "\nload OyunYedek\nseconds 3", "steps"), 0)
-            << out.str();
-        const auto* banner = engine.scene()->findComponent<pkg::BannerView>();
+        ASSERT_NO_FATAL_FAILURE(
+            play(std::string("set int KontrollerFirst 1\nset int StartGO ") + mode + "\nload OyunYedek\nseconds 3"));
+        const auto* banner = engine_.scene()->findComponent<pkg::BannerView>();
         ASSERT_TRUE(banner && banner->showing());
         const eng::Object& ads = *banner->object().parent();
 
         for (const auto& [width, height] : {std::pair{2560, 1440}, std::pair{1920, 1440}}) {
             SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-            engine.ui().setScreenWidth(eng::uiTransformFor(width, height).width);
+            engine_.ui().setScreenWidth(eng::uiTransformFor(width, height).width);
             const Box b = onScreen(banner->object().get<eng::Widget>()->rect(), width, height);
             ASSERT_GT(b.hi.x - b.lo.x, 0) << "the banner is on screen";
             int checked = 0;
-            engine.scene()->forEachComponent<eng::Widget>([&](const eng::Widget& w) {
+            engine_.scene()->forEachComponent<eng::Widget>([&](const eng::Widget& w) {
                 const eng::Object& o = w.object();
                 if (!o.activeInHierarchy() || isBelow(o, ads) || !controlOrReadout(o)) return;
                 const eng::Rect r = w.rect();
-                if (r.size.x >= engine.ui().screenSize().x && r.size.y >= eng::kUiReferenceHeight) return;  // a backdrop
+                if (r.size.x >= engine_.ui().screenSize().x && r.size.y >= eng::kUiReferenceHeight) return;  // a backdrop
                 ++checked;
                 EXPECT_FALSE(b.overlaps(onScreen(r, width, height))) << o.path();
             });
             EXPECT_GT(checked, 10) << "the HUD was looked at";
             // Inset views (the mirror) are framebuffer shares, y up from the bottom.
-            engine.scene()->forEachComponent<eng::Camera>([&](const eng::Camera& cam) {
+            engine_.scene()->forEachComponent<eng::Camera>([&](const eng::Camera& cam) {
                 if (!cam.inset || !cam.isActiveAndEnabled()) return;
                 const eng::Vec2 size{float(width), float(height)};
                 const eng::Vec2 lo(cam.viewportPosition.x * size.x,

@@ -2,32 +2,15 @@
 // yet (the levels do), so the test shows it the way a level will.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "engine/app/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/save/MemoryPrefStore.h"
-#include "engine/scenario/ScenarioRunner.h"
-#include "game/Registry.h"
 #include "tests/game/game_content.h"
 
 namespace {
 
-class FinishPanels : public ::testing::Test {
+class FinishPanels : public testkit::GameFixture {
 protected:
-    FinishPanels() : engine_(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR) {
-        engine_.setLinkOpener([](const std::string&) {});
-        testkit::loadGameContent(engine_);
-    }
-    void play(const std::string& steps) {
-        std::ostringstream out;
-        eng::ScenarioRunner runner(engine_, out);
-        if (runner.runText(steps, "steps") != 0) ADD_FAILURE() << out.str();
-    }
-    void show(const std::string& path) { engine_.scene()->find(path)->setActive(true); }
-
-    eng::TypeRegistry types_ = testkit::registry(game::registerGameTypes);
-    eng::Engine engine_;
+    void show(const std::string& path) { object(path).setActive(true); }
 };
 
 TEST_F(FinishPanels, FreezeGameTimeFourSecondsAfterTheyFirstShow) {

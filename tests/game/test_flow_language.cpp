@@ -5,17 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/save/MemoryPrefStore.h"
-#include "engine/scenario/ScenarioRunner.h"
 #include "engine/ui/UiSystem.h"
-#include "game/Registry.h"
 #include "game/flow/Language.h"
 #include "game/flow/Texts.h"
 #include "tests/game/game_content.h"
@@ -107,20 +103,7 @@ const MenuText kMenuTexts[] = {
     {47, "ARKAYAZI", "BACKTEXT"}, {48, "ISIKLAR", "LIGHTS"},
 };
 
-class PlayedScenes : public ::testing::Test {
-protected:
-    PlayedScenes() : engine_(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR) {
-        engine_.setLinkOpener([](const std::string&) {});
-        testkit::loadGameContent(engine_);
-    }
-    void play(const std::string& steps) {
-        std::ostringstream out;
-        eng::ScenarioRunner runner(engine_, out);
-        if (runner.runText(steps, "steps") != 0) ADD_FAILURE() << out.str();
-    }
-    eng::TypeRegistry types_ = testkit::registry(game::registerGameTypes);
-    eng::Engine engine_;
-};
+using PlayedScenes = testkit::GameFixture;
 
 // English stored, then one press of the switch: each of the 48 labels in both languages. A
 // label the menu has no place for yet gets a stand-in, so that every text is checked.
@@ -149,7 +132,6 @@ TEST_F(PlayedScenes, SwitchStateOutOfRangeAppliesNothing) {
     EXPECT_EQ(language->lang, 7);
 }
 
-
 // A button bound to nothing is a dead end for the player; one whose feature is not built yet
 // shows a coming-soon note instead.
 TEST_F(PlayedScenes, EveryButtonOfBothScenesIsBound) {
@@ -159,7 +141,6 @@ TEST_F(PlayedScenes, EveryButtonOfBothScenesIsBound) {
             EXPECT_FALSE(button->onClick.bindings.empty()) << scene << ": " << button->object().path();
     }
 }
-
 
 // Touches at the middle of each day's button, as a finger would: what the lock or the done
 // marker covers pays nothing.

@@ -5,43 +5,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/save/MemoryPrefStore.h"
-#include "engine/scenario/ScenarioRunner.h"
 #include "engine/core/Scene.h"
-#include "game/Registry.h"
 #include "tests/game/game_content.h"
 
 namespace {
 
-class GameScenes : public ::testing::Test {
+class GameScenes : public testkit::GameFixture {
 protected:
-    GameScenes() : engine_(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR) {
-        engine_.setLinkOpener([](const std::string&) {});
-        testkit::loadGameContent(engine_);
-    }
-
-    // Plays scenario steps; a failing step fails the test with the runner's report.
-    void play(const std::string& steps) {
-        std::ostringstream out;
-        eng::ScenarioRunner runner(engine_, out);
-        if (runner.runText(steps, "steps") != 0) ADD_FAILURE() << out.str();
-    }
-    eng::Object& object(const std::string& path) {
-        eng::Object* o = engine_.scene()->find(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
     void show(const std::string& path) { object(path).setActive(true); }
-
-    eng::TypeRegistry types_ = testkit::registry(game::registerGameTypes);
-    eng::Engine engine_;
 };
 
 struct ExitCase {

@@ -2,16 +2,12 @@
 // category shares, then what each category shows on the car, the camber sliders and the camera.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/save/MemoryPrefStore.h"
-#include "engine/scenario/ScenarioRunner.h"
-#include "game/Registry.h"
 #include "game/garage/ShopPictures.h"
 #include "game/garage/TorvikColor.h"
 #include "tests/game/game_content.h"
@@ -44,18 +40,8 @@ const std::vector<Category> kCategories = {
     {"LightsTab", "Lights", "SpoilerMenu", "DoYouWantSpoiler", 3, 10000, "LightColorsN3", "LightColors"},
 };
 
-class GarageShop : public ::testing::Test {
+class GarageShop : public testkit::GameFixture {
 protected:
-    GarageShop() : engine_(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR) {
-        engine_.setLinkOpener([](const std::string&) {});
-        testkit::loadGameContent(engine_);
-    }
-
-    void play(const std::string& steps) {
-        std::ostringstream out;
-        eng::ScenarioRunner runner(engine_, out);
-        if (runner.runText(steps, "steps") != 0) ADD_FAILURE() << out.str();
-    }
     // The garage with this balance and the category's panel open.
     void open(const Category& c, int coins, const std::string& before = "") {
         // The store outlives a case: what an earlier case bought or chose goes first.
@@ -63,16 +49,8 @@ protected:
              std::to_string(coins) + "\n" + before + "load Garage\n" +
              "press Canvas/MainMenu/GarageButton\nseconds 1\npress Canvas/GarageView/ShopTabs/" + c.tab);
     }
-    eng::Object& object(const std::string& path) {
-        eng::Object* o = engine_.scene()->find(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
     eng::Color material(const char* name) { return engine_.assets().material(name)->color; }
     float roll(const std::string& path) { return object(path).localEulerAngles().z; }
-
-    eng::TypeRegistry types_ = testkit::registry(game::registerGameTypes);
-    eng::Engine engine_;
 };
 
 void expectColor(eng::Color expected, eng::Color actual) {

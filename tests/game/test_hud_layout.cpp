@@ -3,7 +3,6 @@
 // none over another, none over the rear-view mirror.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,11 +11,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/UiScale.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/save/MemoryPrefStore.h"
-#include "engine/scenario/ScenarioRunner.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
-#include "game/Registry.h"
 #include "tests/game/game_content.h"
 
 namespace {
@@ -72,29 +68,23 @@ struct Layout {
 
 void PrintTo(const Layout& c, std::ostream* out) { *out << c.name; }
 
-class HudLayout : public ::testing::TestWithParam<Layout> {};
+class HudLayout : public testkit::GameFixture, public ::testing::WithParamInterface<Layout> {};
 
 TEST_P(HudLayout, EverythingInsideTheSafeAreaAndNothingOverAnother) {
     const Layout& c = GetParam();
-    eng::TypeRegistry types = testkit::registry(game::registerGameTypes);
-    eng::Engine engine(types, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR);
-    testkit::loadGameContent(engine);
-    std::ostringstream log;
-    eng::ScenarioRunner runner(engine, log);
-    const std::string steps = "set int KontrollerFirst 1\nset int KontrolModu " + std::to_string(c.controlMode) +
-                              "\nset int StartGO " + std::to_string(c.startGo) + "\nload OyunYedek\nframes 5";
-    ASSERT_EQ(runner.runText(steps, "steps"), 0) << log.str();
-    const eng::Object* canvas = engine.scene()->find("Canvas");
+    ASSERT_NO_FATAL_FAILURE(play("set int KontrollerFirst 1\nset int KontrolModu " + std::to_string(c.controlMode) +
+                                 "\nset int StartGO " + std::to_string(c.startGo) + "\nload OyunYedek\nframes 5"));
+    const eng::Object* canvas = engine_.scene()->find("Canvas");
     ASSERT_NE(canvas, nullptr);
 
     for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        engine.ui().setScreenWidth(eng::uiTransformFor(width, height).width);
-        const eng::Vec2 screen = engine.ui().screenSize();
+        engine_.ui().setScreenWidth(eng::uiTransformFor(width, height).width);
+        const eng::Vec2 screen = engine_.ui().screenSize();
         std::vector<Element> hud;
         collect(*canvas, screen, hud);
         ASSERT_GT(hud.size(), 15u) << "the HUD was found";
-        const std::vector<Element> mirror = mirrors(*engine.scene(), screen);
+        const std::vector<Element> mirror = mirrors(*engine_.scene(), screen);
         ASSERT_EQ(mirror.size(), 1u) << "the mirror is shown";
 
         const eng::Rect safe{eng::Vec2(kSafeMargin), screen - eng::Vec2(2 * kSafeMargin)};

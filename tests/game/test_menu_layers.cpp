@@ -2,29 +2,21 @@
 // covers, the garage's own buttons included.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/save/MemoryPrefStore.h"
-#include "engine/scenario/ScenarioRunner.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
-#include "game/Registry.h"
 #include "tests/game/game_content.h"
 
 namespace {
 
-TEST(GarageLayers, TheNotEnoughOverlayCoversTheGaragesButtons) {
-    eng::TypeRegistry types = testkit::registry(game::registerGameTypes);
-    eng::Engine engine(types, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR);
-    testkit::loadGameContent(engine);
-    std::ostringstream log;
-    eng::ScenarioRunner runner(engine, log);
-    ASSERT_EQ(runner.runText("load Garage\npress Canvas/MainMenu/GarageButton\nseconds 1", "steps"), 0) << log.str();
-    eng::Scene& scene = *engine.scene();
+using GarageLayers = testkit::GameFixture;
+
+TEST_F(GarageLayers, TheNotEnoughOverlayCoversTheGaragesButtons) {
+    ASSERT_NO_FATAL_FAILURE(play("load Garage\npress Canvas/MainMenu/GarageButton\nseconds 1"));
+    eng::Scene& scene = *engine_.scene();
     for (const char* path : {"Canvas/GarageView/PlayButton", "Canvas/GarageView/BackButton",
                              "Canvas/GarageView/TurntableKnob/Knob"}) {
         SCOPED_TRACE(path);
@@ -33,9 +25,9 @@ TEST(GarageLayers, TheNotEnoughOverlayCoversTheGaragesButtons) {
         const eng::Rect r = covered->get<eng::Widget>()->rect();
         const eng::Vec2 centre = r.min + r.size * 0.5f;
         scene.find("Canvas/GarageView/Shop/NotEnough")->setActive(true);
-        EXPECT_NE(eng::UiSystem::handlerFor(engine.ui().hit(scene, centre)), covered);
+        EXPECT_NE(eng::UiSystem::handlerFor(engine_.ui().hit(scene, centre)), covered);
         scene.find("Canvas/GarageView/Shop/NotEnough")->setActive(false);
-        EXPECT_EQ(eng::UiSystem::handlerFor(engine.ui().hit(scene, centre)), covered) << "shown alone, it takes the touch";
+        EXPECT_EQ(eng::UiSystem::handlerFor(engine_.ui().hit(scene, centre)), covered) << "shown alone, it takes the touch";
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,28 +12,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/save/MemoryPrefStore.h"
-#include "engine/scenario/ScenarioRunner.h"
-#include "game/Registry.h"
 #include "game/content/MissionMap.h"
 #include "tests/game/game_content.h"
 
 namespace {
 
-class Missions : public ::testing::Test {
-protected:
-    Missions() : engine_(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR) {
-        testkit::loadGameContent(engine_);
-    }
-    void play(const std::string& steps) {
-        std::ostringstream out;
-        eng::ScenarioRunner runner(engine_, out);
-        if (runner.runText(steps, "steps") != 0) ADD_FAILURE() << out.str();
-    }
-
-    eng::TypeRegistry types_ = testkit::registry(game::registerGameTypes);
-    eng::Engine engine_;
-};
+using Missions = testkit::GameFixture;
 
 TEST_F(Missions, LogsTheStoredCounterBeforeNormalisingIt) {
     const std::vector<std::pair<const char*, const char*>> cases = {{"0", "0"}, {"30", "30"}, {"-4", "-4"}};

@@ -3,32 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/save/MemoryPrefStore.h"
-#include "engine/scenario/ScenarioRunner.h"
-#include "game/Registry.h"
 #include "game/modes/Checkpoint.h"
 #include "tests/game/game_content.h"
 
 namespace {
 
-class RaceStart : public ::testing::Test {
+class RaceStart : public testkit::GameFixture {
 protected:
-    RaceStart() : engine_(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR) {
-        testkit::loadGameContent(engine_);
-    }
-    void play(const std::string& steps) {
-        std::ostringstream out;
-        eng::ScenarioRunner runner(engine_, out);
-        if (runner.runText(steps, "steps") != 0) ADD_FAILURE() << out.str();
-    }
-    eng::Vec3 at(const std::string& path) { return engine_.scene()->find(path)->position(); }
-
-    eng::TypeRegistry types_ = testkit::registry(game::registerGameTypes);
-    eng::Engine engine_;
+    eng::Vec3 at(const std::string& path) { return object(path).position(); }
 };
 
 void expectNear(eng::Vec3 a, eng::Vec3 b) { EXPECT_LT(glm::length(a - b), 0.01f) << a.x << " " << a.z << " vs " << b.x << " " << b.z; }

@@ -7,14 +7,12 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/save/MemoryPrefStore.h"
-#include "engine/scenario/ScenarioRunner.h"
 #include "game/Registry.h"
 #include "tests/game/game_content.h"
 
@@ -50,11 +48,7 @@ protected:
         if (weather) engine_->prefs().setInt("FreeDriveWeather", *weather);
         play("load OyunYedek");
     }
-    void play(const std::string& steps) {
-        std::ostringstream out;
-        eng::ScenarioRunner runner(*engine_, out);
-        if (runner.runText(steps, "steps") != 0) ADD_FAILURE() << out.str();
-    }
+    void play(const std::string& steps) { testkit::play(*engine_, steps); }
     eng::Material* sky() { return engine_->assets().material("Sky"); }
     eng::RenderSettings& look() { return engine_->scene()->render(); }
     bool shown(const std::string& path) { return engine_->scene()->find(path)->activeSelf(); }

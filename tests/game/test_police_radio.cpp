@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Scene.h"
-#include "engine/scenario/ScenarioRunner.h"
 #include "tests/game/vehicle_world.h"
 #include "engine/render/RenderComponents.h"
 #include "game/vehicle/PoliceRadio.h"
@@ -74,14 +72,9 @@ TEST(PoliceRadio, OnThePanelOnlyTheDrawnMessageSpeaks) {
     for (int seed : {1, 2, 3, 4, 5, 6}) {
         SCOPED_TRACE(seed);
         vehicle_test::ContentWorld w;
-        std::ostringstream out;
-        eng::ScenarioRunner runner(w.engine, out);
         // Past the message of the scene's start, then the radio button.
-        ASSERT_EQ(runner.runText("set int KontrollerFirst 1\nload OyunYedek\nseconds 5\nseed " + std::to_string(seed) +
-                                     "\npress Canvas/AracPanel/Telsiz\nframes 1",
-                                 "steps"),
-                  0)
-            << out.str();
+        ASSERT_NO_FATAL_FAILURE(testkit::play(w.engine, "set int KontrollerFirst 1\nload OyunYedek\nseconds 5\nseed " +
+                                                            std::to_string(seed) + "\npress Canvas/AracPanel/Telsiz\nframes 1"));
         const int drawn = w.at("Canvas/AracPanel/Telsiz").get<game::PoliceRadio>()->sayi;
         std::multiset<std::string> messages;
         w.engine.scene()->forEachComponent<SoundSource>([&](const SoundSource& s) {
