@@ -1,6 +1,7 @@
 #include "game/modes/Checkpoint.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Object.h"
@@ -28,12 +29,7 @@ void CheckpointLevels::bind(eng::Binder<CheckpointLevels>& b) {
     DEVRIYE_FIELD(b, sayi);
     DEVRIYE_FIELD(b, CharacterMain).required();
     DEVRIYE_FIELD(b, CarMain).required();
-    DEVRIYE_FIELD(b, spawn1).required();
-    DEVRIYE_FIELD(b, spawn1C).required();
-    DEVRIYE_FIELD(b, spawn2).required();
-    DEVRIYE_FIELD(b, spawn2C).required();
-    DEVRIYE_FIELD(b, spawn3).required();
-    DEVRIYE_FIELD(b, spawn3C).required();
+    bindRaceStarts(b);
     DEVRIYE_FIELD(b, RateUsMenu).required();
 }
 
@@ -56,12 +52,10 @@ void CheckpointLevels::showTrack() {
 }
 
 void CheckpointLevels::placeAtStart() {
-    const std::array<std::pair<eng::Object*, eng::Object*>, 3> starts{
-        {{spawn1, spawn1C}, {spawn2, spawn2C}, {spawn3, spawn3C}}};
-    if (sayi < 0 || sayi >= 3) return;  // the fourth draw keeps the scene's placing
-    const auto& [car, driver] = starts[static_cast<std::size_t>(sayi)];
-    CarMain->setPosition(car->position());
-    CharacterMain->setPosition(driver->position());
+    if (sayi < 0 || sayi >= kStarts) return;  // the fourth draw keeps the scene's placing
+    const auto start = static_cast<std::size_t>(sayi);
+    CarMain->setPosition(cars[start]->position());
+    CharacterMain->setPosition(drivers[start]->position());
 }
 
 void Checkpoint::bind(eng::Binder<Checkpoint>& b) {
@@ -120,12 +114,7 @@ void HedefMesafe::update() {
 void Parkur::bind(eng::Binder<Parkur>& b) {
     DEVRIYE_FIELD(b, car).required();
     DEVRIYE_FIELD(b, karakter).required();
-    DEVRIYE_FIELD(b, spawn1).required();
-    DEVRIYE_FIELD(b, spawn1C).required();
-    DEVRIYE_FIELD(b, spawn2).required();
-    DEVRIYE_FIELD(b, spawn2C).required();
-    DEVRIYE_FIELD(b, spawn3).required();
-    DEVRIYE_FIELD(b, spawn3C).required();
+    bindRaceStarts(b);
     DEVRIYE_FIELD(b, finish).required();
     DEVRIYE_FIELD(b, distance).required();
     DEVRIYE_FIELD(b, arrow).required();
@@ -137,10 +126,12 @@ void Parkur::onEnable() {
     eng::Object& self = object();
     if (eng::Object* first = self.find("Start0")) car->setPositionAndRotation(first->position(), first->rotation());
     if (eng::Object* firstC = self.find("Start0C")) karakter->setPosition(firstC->position());
-    const std::pair<eng::Object*, const char*> points[] = {{spawn1, "Start1"}, {spawn1C, "Start1C"}, {spawn2, "Start2"},
-                                                          {spawn2C, "Start2C"}, {spawn3, "Start3"}, {spawn3C, "Start3C"}};
-    for (const auto& [spawn, name] : points)
-        if (eng::Object* point = self.find(name)) spawn->setPosition(point->position());
+    for (std::size_t i = 0; i < kStarts; ++i) {
+        std::string name = "Start";
+        name += std::to_string(i + 1);
+        if (eng::Object* point = self.find(name)) cars[i]->setPosition(point->position());
+        if (eng::Object* point = self.find(name + "C")) drivers[i]->setPosition(point->position());
+    }
     distance->target = finish;
     arrow->target = finish;
     arrow->object().setActive(true);

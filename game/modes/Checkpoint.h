@@ -16,7 +16,22 @@ class ArabaCrash;
 class AdsOwn;
 class TargetArrow;
 
-class CheckpointLevels : public eng::Component {
+// The race's three starts: the car's point (scene fields spawn1 .. spawn3) and its driver's
+// beside it (spawn1C .. spawn3C). The race draws one of them; each track moves them onto its own.
+struct RaceStarts {
+    static constexpr int kStarts = 3;
+    std::array<eng::Object*, kStarts> cars{};
+    std::array<eng::Object*, kStarts> drivers{};
+};
+
+template <class T>
+void bindRaceStarts(eng::Binder<T>& b) {
+    using Points = std::array<eng::Object*, RaceStarts::kStarts>;
+    b.fields("spawn", static_cast<Points T::*>(&RaceStarts::cars)).required();
+    b.fields("spawn%C", static_cast<Points T::*>(&RaceStarts::drivers)).required();
+}
+
+class CheckpointLevels : public eng::Component, public RaceStarts {
 public:
     static void bind(eng::Binder<CheckpointLevels>& b);
     static constexpr int kTracks = 22;
@@ -28,12 +43,6 @@ public:
     int sayi = 0;  // the start drawn: 0 .. 2 a start point, 3 where the scene put the car
     eng::Object* CharacterMain = nullptr;
     eng::Object* CarMain = nullptr;
-    eng::Object* spawn1 = nullptr;
-    eng::Object* spawn1C = nullptr;
-    eng::Object* spawn2 = nullptr;
-    eng::Object* spawn2C = nullptr;
-    eng::Object* spawn3 = nullptr;
-    eng::Object* spawn3C = nullptr;
     eng::Object* RateUsMenu = nullptr;
 
     void onStart() override;
@@ -82,18 +91,11 @@ private:
 
 // One track. When it is shown it puts the car and the driver on its own first start, moves the
 // race's three start points onto its own, and aims the HUD at its finish.
-class Parkur : public eng::Component {
+class Parkur : public eng::Component, public RaceStarts {
 public:
     static void bind(eng::Binder<Parkur>& b);
     eng::Object* car = nullptr;
     eng::Object* karakter = nullptr;
-    // The race's start points, moved onto this track's own.
-    eng::Object* spawn1 = nullptr;
-    eng::Object* spawn1C = nullptr;
-    eng::Object* spawn2 = nullptr;
-    eng::Object* spawn2C = nullptr;
-    eng::Object* spawn3 = nullptr;
-    eng::Object* spawn3C = nullptr;
     eng::Object* finish = nullptr;
     HedefMesafe* distance = nullptr;
     TargetArrow* arrow = nullptr;
