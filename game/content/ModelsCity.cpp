@@ -1,6 +1,5 @@
 // Buildings, road tiles, street furniture and the markers used by missions.
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,18 +7,12 @@
 #include "game/content/ModelsCommon.h"
 #include "game/content/Surfaces.h"
 
-#include <glm/gtc/matrix_transform.hpp>  // after Math.h, which configures glm
-
 namespace game::models {
 namespace {
 
 using eng::MeshBuilder;
 using eng::Vec2;
 using eng::Vec3;
-
-eng::Mat4 placed(Vec3 position, float yawDegrees) {
-    return glm::translate(eng::Mat4(1.f), position) * glm::mat4_cast(eng::angleAxis(yawDegrees, eng::kUp));
-}
 
 // ---- Buildings ----
 
@@ -190,15 +183,7 @@ void shop(eng::MeshLibrary& library) {
     b.box({0, 1.6f, size.z / 2 + 0.05f}, {size.x, 3.2f, 0.1f});  // shop front frame
     b.setColor(rgb(40, 110, 70));
     b.box({0, 3.7f, size.z / 2 + 0.15f}, {size.x - 1, 0.7f, 0.3f});  // sign board
-    // Striped awning, sloping down towards the street.
-    const eng::Mat4 awning = glm::translate(eng::Mat4(1.f), Vec3(0, 3.15f, size.z / 2 + 0.9f)) *
-                             glm::mat4_cast(eng::angleAxis(20, eng::kRight));
-    b.setTransform(awning);
-    for (int i = 0; i < 10; ++i) {
-        b.setColor(i % 2 ? kWhite : rgb(200, 50, 45));
-        b.box({-4.5f + static_cast<float>(i), 0, 0}, {1, 0.06f, 1.8f});
-    }
-    b.resetTransform();
+    awning(b, {0, 3.15f, size.z / 2 + 0.9f}, 20, 10, {1, 0.06f, 1.8f}, rgb(200, 50, 45));  // over the street
     b.setColor(rgb(60, 45, 35));
     facadeRect(b, front, 4.2f, 1.2f, {1.3f, 2.3f}, 0.12f);
     b.setColor(rgb(120, 60, 45));
@@ -375,8 +360,7 @@ void bench(eng::MeshLibrary& library) {
     MeshBuilder b;
     b.setColor(rgb(150, 100, 60));
     for (int i = 0; i < 3; ++i) b.box({0, 0.45f, -0.12f + 0.13f * static_cast<float>(i)}, {1.8f, 0.04f, 0.11f});
-    b.setTransform(glm::translate(eng::Mat4(1.f), Vec3(0, 0.5f, -0.22f)) *
-                   glm::mat4_cast(eng::angleAxis(-15, eng::kRight)));
+    b.setTransform(tilted({0, 0.5f, -0.22f}, -15));
     for (int i = 0; i < 2; ++i) b.box({0, 0.15f + 0.15f * static_cast<float>(i), 0}, {1.8f, 0.11f, 0.04f});
     b.resetTransform();
     b.setColor(rgb(50, 52, 55));
@@ -456,15 +440,11 @@ void wetRoad(eng::MeshLibrary& library) {
 void windscreenDrops(eng::MeshLibrary& library) {
     MeshBuilder b;
     b.setColor(kWhite);
-    std::uint32_t seed = 7;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / 16777216.f;
-    };
+    Random random{7};
     for (int i = 0; i < 220; ++i) {
-        const float x = (next() - 0.5f) * 1.4f, y = (next() - 0.5f) * 0.6f;
-        const float r = 0.012f + 0.02f * next();
-        const float tail = next() < 0.25f ? 0.04f + 0.05f * next() : 0;  // a few run down
+        const float x = (random.next() - 0.5f) * 1.4f, y = (random.next() - 0.5f) * 0.6f;
+        const float r = 0.012f + 0.02f * random.next();
+        const float tail = random.next() < 0.25f ? 0.04f + 0.05f * random.next() : 0;  // a few run down
         b.quad({x - r, y - r - tail, 0}, {x - r, y + r, 0}, {x + r, y + r, 0}, {x + r, y - r - tail, 0});
     }
     addMesh(library, "windscreen_drops", b);

@@ -1,11 +1,16 @@
 #pragma once
 // Shared palette and helpers of the model files; only the model sources include this.
+#include <cstdint>
 #include <string>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 
+#include <glm/gtc/matrix_transform.hpp>  // after Math.h, which configures glm
+
 namespace game::models {
+
+inline constexpr float kPi = 3.14159265f;
 
 constexpr eng::Color rgb(int r, int g, int b) {
     return {static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f, static_cast<float>(b) / 255.f, 1};
@@ -35,6 +40,39 @@ inline constexpr eng::Color kMarking = rgb(235, 235, 230);
 inline void addMesh(eng::MeshLibrary& library, const std::string& name, const eng::MeshBuilder& builder) {
     library.add(name, builder.build());
 }
+
+// Moved to `position` and turned about the vertical by `yawDegrees`.
+inline eng::Mat4 placed(eng::Vec3 position, float yawDegrees) {
+    return glm::translate(eng::Mat4(1.f), position) * glm::mat4_cast(eng::angleAxis(yawDegrees, eng::kUp));
+}
+
+// Moved to `position` and tipped about X by `pitchDegrees`: positive tips +Z down.
+inline eng::Mat4 tilted(eng::Vec3 position, float pitchDegrees) {
+    return glm::translate(eng::Mat4(1.f), position) * glm::mat4_cast(eng::angleAxis(pitchDegrees, eng::kRight));
+}
+
+// A striped awning: `count` boards of `board` size side by side across X, `color` then white,
+// centred on `hinge` and sloping down towards +Z by `slopeDegrees`.
+inline void awning(eng::MeshBuilder& b, eng::Vec3 hinge, float slopeDegrees, int count, eng::Vec3 board,
+                   eng::Color color) {
+    b.setTransform(tilted(hinge, slopeDegrees));
+    const float first = -0.5f * static_cast<float>(count - 1) * board.x;
+    for (int i = 0; i < count; ++i) {
+        b.setColor(i % 2 ? kWhite : color);
+        b.box({first + board.x * static_cast<float>(i), 0, 0}, board);
+    }
+    b.resetTransform();
+}
+
+// Numbers that are the same on every build, so the scattered parts of a model never move.
+struct Random {
+    std::uint32_t seed;
+    float next() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.f;
+    }
+    float between(float lo, float hi) { return lo + (hi - lo) * next(); }
+};
 
 // A pane seen from both sides, such as glass looked through from inside a cabin.
 inline void pane(eng::MeshBuilder& b, eng::Vec3 p, eng::Vec3 q, eng::Vec3 r, eng::Vec3 s) {

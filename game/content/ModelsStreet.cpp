@@ -1,7 +1,6 @@
 // What makes one block differ from the next (bus stops, kiosks, signs, parks, parked cars) and
 // the far city beyond the ring road.
 #include <cmath>
-#include <cstdint>
 #include <string>
 
 #include "game/content/Models.h"
@@ -14,12 +13,6 @@ namespace {
 using eng::MeshBuilder;
 using eng::Vec2;
 using eng::Vec3;
-
-constexpr float kPi = 3.14159265f;
-
-eng::Mat4 placed(Vec3 position, float yawDegrees) {
-    return glm::translate(eng::Mat4(1.f), position) * glm::mat4_cast(eng::angleAxis(yawDegrees, eng::kUp));
-}
 
 // A shelter open to +Z (the road) with a seat inside and the stop's sign on a pole beside it.
 void busStop(eng::MeshLibrary& library) {
@@ -62,12 +55,7 @@ void kiosk(eng::MeshLibrary& library) {
     b.box({0, 1.12f, 1.15f}, {2.4f, 0.06f, 0.45f});  // counter
     b.setColor(rgb(215, 60, 50));
     b.box({0, 2.62f, 0}, {2.7f, 0.24f, 2.3f}, 0.08f);  // roof
-    b.setTransform(glm::translate(eng::Mat4(1.f), Vec3(0, 2.15f, 1.35f)) * glm::mat4_cast(eng::angleAxis(18, eng::kRight)));
-    for (int i = 0; i < 6; ++i) {
-        b.setColor(i % 2 ? kWhite : rgb(215, 60, 50));
-        b.box({-1.0f + 0.4f * static_cast<float>(i), 0, 0}, {0.4f, 0.05f, 0.9f});
-    }
-    b.resetTransform();
+    awning(b, {0, 2.15f, 1.35f}, 18, 6, {0.4f, 0.05f, 0.9f}, rgb(215, 60, 50));
     b.setColor(rgb(250, 200, 30));
     b.box({0, 2.25f, 1.02f}, {1.6f, 0.32f, 0.04f});  // name board
     addMesh(library, "kiosk", b);
@@ -167,15 +155,6 @@ eng::MeshData hazed(const MeshBuilder& b) {
     for (eng::Vertex& v : mesh.vertices) v.normal = glm::normalize(v.normal * 0.3f + eng::kUp);
     return mesh;
 }
-
-struct Random {
-    std::uint32_t seed;
-    float next() {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / 16777216.f;
-    }
-    float between(float lo, float hi) { return lo + (hi - lo) * next(); }
-};
 
 eng::Color mixed(eng::Color a, eng::Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};

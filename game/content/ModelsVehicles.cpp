@@ -14,8 +14,6 @@ using eng::MeshBuilder;
 using eng::Vec2;
 using eng::Vec3;
 
-constexpr float kPi = 3.14159265f;
-
 // Side profiles are drawn as (z, y) outlines and extruded across the car's width.
 void extrudeProfile(MeshBuilder& b, const std::vector<Vec2>& profile, float width) {
     b.setTransform(glm::mat4_cast(eng::angleAxis(-90, eng::kUp)));  // outline x becomes +Z
@@ -248,7 +246,7 @@ void policeInterior(eng::MeshLibrary& library) {
         b.box({x, l.driverSeat.y - 0.06f, l.driverSeat.z + 0.05f}, {0.5f, 0.12f, 0.5f}, 0.03f);
         // Seat back leans 12 degrees; built upright about its hinge then tilted.
         const Vec3 hinge(x, l.driverSeat.y, l.driverSeat.z - 0.22f);
-        b.setTransform(glm::translate(eng::Mat4(1.f), hinge) * glm::mat4_cast(eng::angleAxis(-12, eng::kRight)));
+        b.setTransform(tilted(hinge, -12));
         b.box({0, 0.34f, -0.05f}, {0.5f, 0.68f, 0.12f}, 0.04f);
         b.setColor(kInterior);
         b.box({0, 0.8f, -0.06f}, {0.28f, 0.18f, 0.1f}, 0.03f);

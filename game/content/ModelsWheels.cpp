@@ -126,7 +126,7 @@ struct SpoilerStyle {
 };
 
 void wingBlade(MeshBuilder& b, Vec3 centre, float span, float chord, float pitch) {
-    b.setTransform(glm::translate(eng::Mat4(1.f), centre) * glm::mat4_cast(eng::angleAxis(pitch, eng::kRight)));
+    b.setTransform(tilted(centre, pitch));
     b.box({0, 0, 0}, {span, 0.03f, chord}, 0.01f);
     b.resetTransform();
 }
