@@ -30,10 +30,6 @@ constexpr float kPassingGap = 2.3f;
 constexpr float kSwerveSpeed = 6;  // m/s sideways
 constexpr float kHeadway = 0.8f;   // seconds behind a car it cannot pass
 
-struct Nearby {
-    float ahead, side;  // along the suspect's nose and to its right, metres
-};
-
 }  // namespace
 
 void SucluCar::bind(eng::Binder<SucluCar>& b) {
@@ -74,7 +70,8 @@ void SucluCar::drive(float dt) {
 eng::Vec3 SucluCar::avoidTraffic(float dt) {
     const eng::Vec3 at = object().position(), nose = object().forward(), right = object().right();
     const float reach = kCarLength + kLookAhead + speed * kLookAheadTime;
-    std::vector<Nearby> cars;
+    std::vector<Nearby>& cars = nearby_;
+    cars.clear();
     scene().forEachComponent<Waypoints>([&](const Waypoints& car) {
         if (!car.isActiveAndEnabled() || &car.object() == &object()) return;
         const eng::Vec3 offset = car.object().position() - at;

@@ -49,9 +49,13 @@ public:
     void drive(float dt);
 
 private:
+    struct Nearby {
+        float ahead, side;  // along the suspect's nose and to its right, metres
+    };
     // Past traffic cars on the route: a swerve to the freer side, or braking behind one that
     // cannot be passed. Returns the sideways step to take this frame.
     eng::Vec3 avoidTraffic(float dt);
+    std::vector<Nearby> nearby_;  // the cars ahead this frame; kept so that a frame allocates nothing
 
     eng::Routine Busted();
 };

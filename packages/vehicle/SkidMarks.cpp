@@ -70,7 +70,7 @@ std::size_t SkidMarks::smokeCount() const { return smoke_ ? smoke_->count() : 0;
 void SkidMarks::update() {
     if (!car_ || !renderer_) return;
     const double now = engine().time().time();
-    const std::vector<CarController::WheelContact> contacts = car_->wheelContacts();
+    const std::vector<CarController::WheelContact>& contacts = car_->wheelContacts();
     const bool moving = std::fabs(car_->speedKmh()) > kMarkingKmh;
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         const bool sliding = moving && i < contacts.size() && contacts[i].onGround && contacts[i].slide > slideForMarks;
