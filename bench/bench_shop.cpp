@@ -47,7 +47,7 @@ std::unique_ptr<eng::Engine> garage() {
     for (const auto& f : std::filesystem::directory_iterator(std::string(DEVRIYE_CONTENT_DIR) + "/assets"))
         if (const std::string err = engine->assets().loadFile(f.path().string()); !err.empty()) complain(err);
     game::registerModels(engine->meshes());
-    game::registerShopPictures(engine->textures());
+    game::registerShopPictures(*engine);
     // Everything owned, so each press chooses its item at once and the loop can go on for ever.
     for (const char* family : {"ColorN", "WindowN", "SpoilerN", "StickerN", "WheelN", "LightColorsN"})
         for (int k = 1; k <= 13; ++k) engine->prefs().setInt(family + std::to_string(k), 1);

@@ -36,7 +36,7 @@ void prepareGame(eng::Engine& engine) {
     registerModels(engine.meshes());
     registerSurfaces(engine.textures());
     prepareAds(engine);
-    registerShopPictures(engine.textures());
+    registerShopPictures(engine);
     registerHudIcons(engine.textures());
 }
 

@@ -20,8 +20,10 @@ struct SoundClip {
     }
 };
 
-// What a sound load keeps: the samples to play, or (headless) only each clip's name and length.
-enum class SoundData { Samples, LengthOnly };
+// What a sound load keeps: the samples to play; (headless) only each clip's name and length; or
+// the name and length now and the samples when the clip is first played (SoundLibrary::playable),
+// so that a start-up never reads what it does not play.
+enum class SoundData { Samples, LengthOnly, OnFirstPlay };
 
 using VoiceId = std::uint32_t;
 

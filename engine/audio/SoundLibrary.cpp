@@ -32,10 +32,31 @@ std::size_t SoundLibrary::loadDirectory(const std::string& dir, const Diagnostic
             report(error);
             continue;
         }
+        if (data == SoundData::OnFirstPlay)
+            unread_[clip->name] = path.string();
+        else
+            unread_.erase(clip->name);
         clips_[clip->name] = std::move(*clip);
         ++loaded;
     }
+    diagnostic_ = diagnostic;
     return loaded;
+}
+
+const SoundClip& SoundLibrary::playable(const SoundClip& clip) {
+    const auto unread = unread_.find(clip.name);
+    if (unread == unread_.end() || find(clip.name) != &clip) return clip;
+    const std::string path = unread->second;
+    unread_.erase(unread);
+    std::string error;
+    std::optional<SoundClip> read = loadWav(path, &error);
+    if (!read) {
+        if (diagnostic_) diagnostic_(error);
+        return clip;
+    }
+    SoundClip& mine = clips_[clip.name];
+    mine = std::move(*read);
+    return mine;
 }
 
 const SoundClip* SoundLibrary::find(const std::string& name) const {

@@ -20,10 +20,15 @@ public:
 
     // Stays valid for the library's lifetime.
     const SoundClip* find(const std::string& name) const;
+    // The clip, with its samples read now if they were left for its first play. A file that can
+    // no longer be read then is reported once and the clip stays silent.
+    const SoundClip& playable(const SoundClip& clip);
     std::vector<std::string> names() const;  // sorted
 
 private:
     std::map<std::string, SoundClip> clips_;
+    std::map<std::string, std::string> unread_;  // clip name -> the file its samples are still in
+    Diagnostic diagnostic_;                      // of the last load, for the samples read later
 };
 
 }  // namespace eng

@@ -31,7 +31,7 @@ void SoundSource::play() {
     playing_ = true;
     startedAt_ = subsystem<Time>().unscaledTime();
     AudioDevice& device = subsystem<AudioSystem>().device();
-    voice_ = device.play(*clip, volume_, loop);
+    voice_ = device.play(subsystem<SoundLibrary>().playable(*clip), volume_, loop);
     if (voice_ && pitch_ != 1) device.setPitch(voice_, pitch_);
 }
 
@@ -42,7 +42,8 @@ void SoundSource::stop() {
 }
 
 void SoundSource::playOneShot(const SoundClip* oneShot) {
-    if (oneShot && isActiveAndEnabled()) subsystem<AudioSystem>().device().play(*oneShot, volume_, false);
+    if (oneShot && isActiveAndEnabled())
+        subsystem<AudioSystem>().device().play(subsystem<SoundLibrary>().playable(*oneShot), volume_, false);
 }
 
 bool SoundSource::isPlaying() const {

@@ -1,5 +1,6 @@
 #include "engine/audio/Wav.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -67,30 +68,60 @@ std::vector<std::int16_t> decodeMono(const Bytes& bytes, std::size_t at, std::ui
     return samples;
 }
 
-// Empty on success, otherwise why the bytes are not a loadable WAV.
-std::string parse(const Bytes& bytes, SoundData data, SoundClip& clip) {
-    if (bytes.size() < 12 || !hasTag(bytes, 0, "RIFF") || !hasTag(bytes, 8, "WAVE"))
+// A file read a piece at a time: a clip loaded for its length never reads its samples.
+class WavFile {
+public:
+    explicit WavFile(const std::string& path) : in_(path, std::ios::binary | std::ios::ate) {
+        const std::streamoff end = in_ ? std::streamoff(in_.tellg()) : -1;
+        open_ = end >= 0;
+        size_ = open_ ? std::size_t(end) : 0;
+    }
+    bool open() const { return open_; }
+    std::size_t size() const { return size_; }
+    // The `count` bytes from `at`, which the caller keeps within the file; empty if unreadable.
+    Bytes read(std::size_t at, std::size_t count) {
+        Bytes bytes(count);
+        in_.seekg(std::streamoff(at));
+        if (!in_.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(count))) bytes.clear();
+        return bytes;
+    }
+
+private:
+    std::ifstream in_;
+    bool open_ = false;
+    std::size_t size_ = 0;
+};
+
+// Empty on success, otherwise why the file is not a loadable WAV.
+std::string parse(WavFile& file, SoundData data, SoundClip& clip) {
+    const Bytes header = file.read(0, std::min<std::size_t>(12, file.size()));
+    if (header.size() < 12 || !hasTag(header, 0, "RIFF") || !hasTag(header, 8, "WAVE"))
         return "it is not a RIFF WAVE file";
     Format format;
     bool haveFormat = false;
     std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const std::uint32_t size = readU32(bytes, at + 4);
+    while (at + 8 <= file.size()) {
+        const Bytes chunk = file.read(at, 8);
+        if (chunk.empty()) return "it cannot be read";
+        const std::uint32_t size = readU32(chunk, 4);
         const std::size_t body = at + 8;
-        if (size > bytes.size() - body) return "it is truncated";
-        if (hasTag(bytes, at, "fmt ")) {
-            std::string problem = checkFormat(bytes, body, size, format);
+        if (size > file.size() - body) return "it is truncated";
+        if (hasTag(chunk, 0, "fmt ")) {
+            std::string problem = checkFormat(file.read(body, size), 0, size, format);
             if (!problem.empty()) return problem;
             haveFormat = true;
-        } else if (hasTag(bytes, at, "data")) {
+        } else if (hasTag(chunk, 0, "data")) {
             if (!haveFormat) return "its data comes before its format chunk";
             clip.sampleRate = format.sampleRate;
             const std::size_t count = size / (std::size_t(format.bitsPerSample / 8) * std::size_t(format.channels));
             if (count == 0) return "it has no samples";
-            if (data == SoundData::Samples)
-                clip.samples = decodeMono(bytes, body, size, format);
-            else
+            if (data != SoundData::Samples) {
                 clip.samplesLeftOut = count;
+                return {};
+            }
+            const Bytes samples = file.read(body, size);
+            if (samples.size() != size) return "it cannot be read";
+            clip.samples = decodeMono(samples, 0, size, format);
             return {};
         }
         at = body + size + (size & 1);  // chunks are padded to even sizes
@@ -108,18 +139,6 @@ void putU32(std::ofstream& out, std::uint32_t value) {
     putU16(out, std::uint16_t(value >> 16));
 }
 
-// The whole file in one read.
-std::optional<Bytes> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    Bytes bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-    return bytes;
-}
-
 }  // namespace
 
 std::optional<SoundClip> loadWav(const std::string& path, std::string* error, SoundData data) {
@@ -127,11 +146,11 @@ std::optional<SoundClip> loadWav(const std::string& path, std::string* error, So
         if (error) *error = "cannot load sound " + path + ": " + why;
         return std::nullopt;
     };
-    const std::optional<Bytes> bytes = readFile(path);
-    if (!bytes) return fail("the file cannot be opened");
+    WavFile file(path);
+    if (!file.open()) return fail("the file cannot be opened");
     SoundClip clip;
     clip.name = std::filesystem::path(path).stem().string();
-    const std::string problem = parse(*bytes, data, clip);
+    const std::string problem = parse(file, data, clip);
     if (!problem.empty()) return fail(problem);
     return clip;
 }

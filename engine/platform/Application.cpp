@@ -355,9 +355,10 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
     if (opt.headless) engine.setLinkOpener([](const std::string& url) { Log::diagnostic("link (headless): " + url); });
     loadAssets(engine);
     // Headless, nothing is heard: the clips keep their names and lengths, not their samples.
+    // Otherwise each clip's samples are read when it is first played.
     if (!setup.soundDir.empty())
         engine.sounds().loadDirectory(setup.soundDir, Log::diagnostic,
-                                      opt.headless ? SoundData::LengthOnly : SoundData::Samples);
+                                      opt.headless ? SoundData::LengthOnly : SoundData::OnFirstPlay);
     if (setup.prepare) setup.prepare(engine);
 
     std::unique_ptr<Presenter> presenter;

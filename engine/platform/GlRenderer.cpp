@@ -174,7 +174,7 @@ Vec3 rgb(const Color& c, float scale = 1) { return Vec3(c.r, c.g, c.b) * scale; 
 }  // namespace
 
 struct GlRenderer::Impl {
-    explicit Impl(const TextureLibrary& library) : textures(library), library(library) {}
+    explicit Impl(TextureLibrary& library) : textures(library), library(library) {}
     ~Impl();
 
     bool init(std::string* error);
@@ -194,7 +194,7 @@ struct GlRenderer::Impl {
     void updateSurfaces();
 
     GlTextureCache textures;
-    const TextureLibrary& library;
+    TextureLibrary& library;
     std::unique_ptr<UiRenderer> ui;
     GLuint sceneProgram = 0, skyProgram = 0, particleProgram = 0, flareProgram = 0, shadowProgram = 0;
     GLuint instanceBuffer = 0, emptyVao = 0, particleVao = 0, particleCorners = 0, particleBuffer = 0;
@@ -796,7 +796,7 @@ void GlRenderer::Impl::drawFlares(const ViewMatrices& view, const RenderFrame& f
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
-std::unique_ptr<GlRenderer> GlRenderer::create(const TextureLibrary& textures, std::string* error) {
+std::unique_ptr<GlRenderer> GlRenderer::create(TextureLibrary& textures, std::string* error) {
     auto impl = std::make_unique<Impl>(textures);
     if (!impl->init(error)) return nullptr;
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
@@ -804,6 +804,10 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const TextureLibrary& textures, s
 
 void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int fbWidth, int fbHeight) {
     Impl& r = *impl_;
+    // Pictures painted on first use are painted before this frame touches GL: some of them are
+    // drawn by this very renderer.
+    for (const UiItem& item : frame.ui)
+        if (!item.image.empty()) r.library.find(item.image);
     r.drawCalls = 0;
     r.ownSeconds = 0;
     if (fbWidth <= 0 || fbHeight <= 0) return;  // minimised

@@ -22,7 +22,7 @@ public:
 
     // Needs a current GL context (a Window) and must go before it. nullptr, with the reason, when
     // shaders do not build. The texture library must outlive the renderer.
-    static std::unique_ptr<GlRenderer> create(const TextureLibrary& textures, std::string* error);
+    static std::unique_ptr<GlRenderer> create(TextureLibrary& textures, std::string* error);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;

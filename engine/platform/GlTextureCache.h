@@ -13,7 +13,7 @@ namespace eng {
 
 class GlTextureCache {
 public:
-    explicit GlTextureCache(const TextureLibrary& library) : library_(library) {}
+    explicit GlTextureCache(TextureLibrary& library) : library_(library) {}
     ~GlTextureCache();
     GlTextureCache(const GlTextureCache&) = delete;
     GlTextureCache& operator=(const GlTextureCache&) = delete;
@@ -28,7 +28,7 @@ private:
     };
     GLuint upload(const std::string& name, const TextureData& data, Entry& entry);
 
-    const TextureLibrary& library_;
+    TextureLibrary& library_;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_set<std::string> reported_;
 };

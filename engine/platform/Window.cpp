@@ -143,8 +143,17 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
 
     GLFWmonitor* monitor = options.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+#ifdef __EMSCRIPTEN__
+    // The page has sized the canvas to the browser's window already (web/shell.html): a WebGL
+    // context made at another size would be resized at once, which costs a browser most of a second.
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size("#canvas", &width, &height);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+#else
     const int width = mode ? mode->width : std::max(options.width, 1);
     const int height = mode ? mode->height : std::max(options.height, 1);
+#endif
     GLFWwindow* handle = glfwCreateWindow(width, height, "Devriye", mode ? monitor : nullptr, nullptr);
     if (!handle) {
         glfwTerminate();

@@ -4,6 +4,7 @@
 // on first use and again after it has been replaced.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,13 +29,32 @@ public:
                          width, height, pixels.size());
             return false;
         }
+        painters_.erase(name);
         textures_[name] = TextureData{width, height, std::move(pixels), nextRevision_++};
         return true;
     }
 
-    const TextureData* find(const std::string& name) const {
-        auto it = textures_.find(name);
-        return it == textures_.end() ? nullptr : &it->second;
+    // A picture known by its name from now on and painted the first time find() asks for it:
+    // what is never drawn (nothing is, headless) costs nothing. Replaces one of the same name;
+    // a painting that add() would refuse leaves the name without a texture.
+    using Painter = std::function<TextureData()>;  // its revision is the library's to set
+    void addPainter(const std::string& name, Painter paint) {
+        textures_.erase(name);
+        painters_[name] = std::move(paint);
+    }
+
+    // Whether a texture goes by this name, painted yet or not.
+    bool contains(const std::string& name) const { return textures_.count(name) || painters_.count(name); }
+
+    // Paints the picture first if it is still to be painted.
+    const TextureData* find(const std::string& name) {
+        if (auto it = textures_.find(name); it != textures_.end()) return &it->second;
+        auto painter = painters_.find(name);
+        if (painter == painters_.end()) return nullptr;
+        const Painter paint = std::move(painter->second);
+        painters_.erase(painter);
+        TextureData painted = paint();
+        return add(name, painted.width, painted.height, std::move(painted.pixels)) ? &textures_[name] : nullptr;
     }
 
     // The textures that detail faces by their vertex's surface layer: layer n is names[n - 1]
@@ -44,6 +64,7 @@ public:
 
 private:
     std::unordered_map<std::string, TextureData> textures_;
+    std::unordered_map<std::string, Painter> painters_;
     std::vector<std::string> surfaces_;
     std::uint32_t nextRevision_ = 1;
 };

@@ -150,11 +150,13 @@ void paint(Canvas& c, int game) {
 
 void registerPromoPictures(eng::TextureLibrary& textures) {
     for (int game = 1; game <= 10; ++game) {
-        Canvas c;
-        paint(c, game);
         std::string name = "promo";
         name += std::to_string(game);
-        textures.add(name, kWidth, kHeight, std::move(c.pixels));
+        textures.addPainter(name, [game] {
+            Canvas c;
+            paint(c, game);
+            return eng::TextureData{kWidth, kHeight, std::move(c.pixels)};
+        });
     }
 }
 

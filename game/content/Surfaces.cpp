@@ -175,7 +175,7 @@ void registerSurfaces(eng::TextureLibrary& textures) {
     for (const auto& [surface, painter] : layers) {
         std::string name = "surface_";
         name += std::to_string(int(surface));
-        textures.add(name, N, N, paint(painter));
+        textures.addPainter(name, [painter = painter] { return eng::TextureData{N, N, paint(painter)}; });
         names.push_back(name);
     }
     textures.setSurfaces(std::move(names));

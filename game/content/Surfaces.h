@@ -1,5 +1,5 @@
 #pragma once
-// The surface textures that detail the generated meshes: made in code when the game starts, one
+// The surface textures that detail the generated meshes: made in code when first drawn, one
 // layer each, all the same size. The models pick a layer with MeshBuilder::setSurface.
 #include "engine/render/TextureLibrary.h"
 

@@ -6,7 +6,6 @@
 #include "game/garage/LightColors.h"
 #include "game/garage/Plate.h"
 #include "game/garage/RotateWithSlider.h"
-#include "game/garage/ShopPictures.h"
 #include "game/garage/Spoilers.h"
 #include "game/garage/Stickers.h"
 #include "game/garage/TorvikColor.h"
@@ -23,7 +22,6 @@ void registerGarageTypes(eng::TypeRegistry& types) {
     types.add<LightColors>("LightColors");
     types.add<RotateWithSlider>("RotateWithSlider");
     types.add<SavedCamber>("SavedCamber");
-    types.add<ShopPictures>("ShopPictures");
     types.add<SaveField>("SaveField");
     types.add<SaveField2>("SaveField2");
     types.add<CharacterSelect>("CharacterSelect");

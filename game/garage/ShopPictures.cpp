@@ -34,11 +34,11 @@ eng::RenderFrame pictureFrame(const eng::MeshLibrary& meshes, const Shot& shot) 
     return frame;
 }
 
-std::vector<std::uint8_t> placeholder() {
-    std::vector<std::uint8_t> pixels;
+eng::TextureData placeholder() {
+    eng::TextureData picture{1, 1, {}};
     for (float channel : {kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a})
-        pixels.push_back(static_cast<std::uint8_t>(channel * 255));
-    return pixels;
+        picture.pixels.push_back(static_cast<std::uint8_t>(channel * 255));
+    return picture;
 }
 
 template <class Fn>
@@ -58,17 +58,15 @@ std::string spoilerPicture(int k) { return "shop_spoiler_" + std::to_string(k); 
 std::string stickerPicture(int k) { return "shop_sticker_" + std::to_string(k); }
 std::string wheelPicture(int k) { return "shop_wheel_" + std::to_string(k); }
 
-void registerShopPictures(eng::TextureLibrary& textures) {
-    forEachPicture([&](const std::string& name, const Shot&) { textures.add(name, 1, 1, placeholder()); });
-}
-
-void ShopPictures::onStart() {
-    eng::Engine& e = engine();
-    const eng::TextureData* first = e.textures().find(wheelPicture(0));
-    if (!e.pictureRenderer() || (first && first->width == kShopPictureSize)) return;
-    forEachPicture([&](const std::string& name, const Shot& shot) {
-        std::vector<std::uint8_t> pixels = e.pictureRenderer()(pictureFrame(e.meshes(), shot), kShopPictureSize, kShopPictureSize);
-        if (!pixels.empty()) e.textures().add(name, kShopPictureSize, kShopPictureSize, std::move(pixels));
+void registerShopPictures(eng::Engine& engine) {
+    forEachPicture([&engine](const std::string& name, const Shot& shot) {
+        engine.textures().addPainter(name, [&engine, shot] {
+            if (!engine.pictureRenderer()) return placeholder();
+            std::vector<std::uint8_t> pixels =
+                engine.pictureRenderer()(pictureFrame(engine.meshes(), shot), kShopPictureSize, kShopPictureSize);
+            if (pixels.empty()) return placeholder();
+            return eng::TextureData{kShopPictureSize, kShopPictureSize, std::move(pixels)};
+        });
     });
 }
 

@@ -215,12 +215,14 @@ eng::Vec4 hudIconRect(HudIcon icon) {
 }
 
 void registerHudIcons(eng::TextureLibrary& textures) {
-    Sheet sheet;
-    paintButtons(sheet);
-    paintPedal(sheet, cellOf(HudIcon::Gas), 7);
-    paintPedal(sheet, cellOf(HudIcon::Brake), 4);
-    paintHandbrake(sheet, cellOf(HudIcon::Handbrake));
-    textures.add(kHudIcons, kSheet, kSheet, std::move(sheet.pixels));
+    textures.addPainter(kHudIcons, [] {
+        Sheet sheet;
+        paintButtons(sheet);
+        paintPedal(sheet, cellOf(HudIcon::Gas), 7);
+        paintPedal(sheet, cellOf(HudIcon::Brake), 4);
+        paintHandbrake(sheet, cellOf(HudIcon::Handbrake));
+        return eng::TextureData{kSheet, kSheet, std::move(sheet.pixels)};
+    });
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the driving HUD, painted in code: one sheet holding the equipment panel's
+// The pictures of the driving HUD, painted in code when first drawn: one sheet holding the equipment panel's
 // buttons and the pedals, so that the whole panel draws in one batch.
 #include <string>
 

@@ -237,6 +237,46 @@ TEST_F(AudioFiles, LibraryReloadKeepsClipPointersValid) {
     EXPECT_EQ(tone->samples, (std::vector<std::int16_t>{2, 3}));
 }
 
+// Loaded for a first play: known and measured at once, read when first played, and only then.
+TEST_F(AudioFiles, LibraryReadsAClipLeftForItsFirstPlayWhenPlayed) {
+    write("tone.wav", wav(1, 2, 16, pcm16({1, 3, 5, 7})));
+    eng::SoundLibrary library;
+    ASSERT_EQ(library.loadDirectory(dir_.string(), {}, eng::SoundData::OnFirstPlay), 1u);
+    const eng::SoundClip* tone = library.find("tone");
+    ASSERT_NE(tone, nullptr);
+    EXPECT_TRUE(tone->samples.empty());
+    EXPECT_FLOAT_EQ(tone->length(), 2.f / 22050);
+
+    const eng::SoundClip& played = library.playable(*tone);
+    EXPECT_EQ(&played, tone);
+    EXPECT_EQ(tone->samples, (std::vector<std::int16_t>{2, 6}));
+    EXPECT_FLOAT_EQ(tone->length(), 2.f / 22050);
+    write("tone.wav", wav(1, 1, 16, pcm16({9})));
+    EXPECT_EQ(library.playable(*tone).samples, (std::vector<std::int16_t>{2, 6}));
+
+    // A clip that is not the library's own, or one loaded with its samples, is left as it is.
+    eng::SoundClip stranger;
+    stranger.name = "tone";
+    EXPECT_EQ(&library.playable(stranger), &stranger);
+    EXPECT_TRUE(stranger.samples.empty());
+}
+
+// A file that went away before its first play is said once; the clip stays silent and as long.
+TEST_F(AudioFiles, LibraryReportsAClipThatCanNoLongerBeReadAtItsFirstPlay) {
+    const std::string path = write("gone.wav", wav(1, 1, 16, pcm16({1, 2, 3})));
+    eng::SoundLibrary library;
+    std::vector<std::string> reports;
+    library.loadDirectory(dir_.string(), [&](const std::string& m) { reports.push_back(m); }, eng::SoundData::OnFirstPlay);
+    EXPECT_TRUE(reports.empty());
+    fs::remove(path);
+    const eng::SoundClip& gone = *library.find("gone");
+    EXPECT_TRUE(library.playable(gone).samples.empty());
+    EXPECT_TRUE(library.playable(gone).samples.empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("gone.wav"), std::string::npos) << reports[0];
+    EXPECT_FLOAT_EQ(gone.length(), 3.f / 22050);
+}
+
 TEST_F(AudioFiles, LibraryReportsAMissingFolder) {
     eng::SoundLibrary library;
     std::vector<std::string> reports;

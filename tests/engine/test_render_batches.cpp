@@ -236,6 +236,56 @@ TEST(TextureLibrary, KeepsOnlyWellFormedPicturesAndMarksReplacements) {
     EXPECT_EQ(textures.find("missing"), nullptr);
 }
 
+// A painted picture is known by name at once, painted by its first lookup and never again.
+TEST(TextureLibrary, PaintsAPictureOnItsFirstLookupOnly) {
+    eng::TextureLibrary textures;
+    int painted = 0;
+    textures.addPainter("sign", [&painted] {
+        ++painted;
+        return eng::TextureData{1, 2, std::vector<std::uint8_t>(8, 9)};
+    });
+    EXPECT_TRUE(textures.contains("sign"));
+    EXPECT_EQ(painted, 0);
+    ASSERT_NE(textures.find("sign"), nullptr);
+    EXPECT_EQ(textures.find("sign")->height, 2);
+    EXPECT_EQ(textures.find("sign")->pixels[7], 9);
+    EXPECT_EQ(painted, 1);
+    EXPECT_FALSE(textures.contains("missing"));
+}
+
+// Whichever came last of a picture and a painter of the same name is what the name shows.
+TEST(TextureLibrary, APainterAndAPictureReplaceEachOther) {
+    eng::TextureLibrary textures;
+    int painted = 0;
+    const auto painter = [&painted] {
+        ++painted;
+        return eng::TextureData{1, 1, {1, 2, 3, 4}};
+    };
+    textures.add("sign", 2, 1, std::vector<std::uint8_t>(8, 255));
+    const std::uint32_t before = textures.find("sign")->revision;
+    textures.addPainter("sign", painter);
+    EXPECT_EQ(textures.find("sign")->width, 1);
+    EXPECT_NE(textures.find("sign")->revision, before);  // uploaded again
+    textures.addPainter("sign", painter);
+    textures.add("sign", 2, 1, std::vector<std::uint8_t>(8, 255));
+    EXPECT_EQ(textures.find("sign")->width, 2);
+    EXPECT_EQ(painted, 1);
+}
+
+// A painting add() would refuse leaves no texture behind, and is not tried again.
+TEST(TextureLibrary, DropsABadPaintingWithItsName) {
+    eng::TextureLibrary textures;
+    int painted = 0;
+    textures.addPainter("sign", [&painted] {
+        ++painted;
+        return eng::TextureData{4, 4, std::vector<std::uint8_t>(3)};
+    });
+    EXPECT_EQ(textures.find("sign"), nullptr);
+    EXPECT_EQ(textures.find("sign"), nullptr);
+    EXPECT_FALSE(textures.contains("sign"));
+    EXPECT_EQ(painted, 1);
+}
+
 }  // namespace
 
 TEST_F(Batches, ShadowsTakeOpaqueItemsInTheLightsViewOneBatchPerMesh) {

@@ -183,13 +183,20 @@ TEST_F(SceneFileTest, NumberedFamiliesCountFromOne) {
 }
 
 TEST_F(SceneFileTest, RequiredReferencesAreSetAndNamesOfMeshesImagesAndAlignmentsAreKnown) {
+    bool painted = false;
+    kit.engine().textures().addPainter("Sign", [&painted] {
+        painted = true;
+        return eng::TextureData{1, 1, {0, 0, 0, 255}};
+    });
     kit.writeScene("Named", R"([
       {"name": "G", "components": [{"type": "Gate", "door": "G"}]},
       {"name": "M", "components": [{"type": "MeshRenderer", "mesh": "Box"}, {"type": "MeshCollider", "mesh": "Box"}]},
       {"name": "Nothing", "components": [{"type": "MeshRenderer", "mesh": ""}]},
-      {"name": "UI", "components": [{"type": "Widget"}, {"type": "Image", "image": "Dot"}, {"type": "Label", "align": "right"}]}
+      {"name": "UI", "components": [{"type": "Widget"}, {"type": "Image", "image": "Dot"}, {"type": "Label", "align": "right"}]},
+      {"name": "Unpainted", "components": [{"type": "Widget"}, {"type": "Image", "image": "Sign"}]}
     ])");
     ASSERT_TRUE(kit.load("Named").empty()) << testkit::joined(kit.engine().loadErrors());
+    EXPECT_FALSE(painted);  // a name is enough to load; its pixels wait for a draw
     EXPECT_EQ(at<Gate>("G").door, kit.scene().find("G"));
     EXPECT_EQ(at<eng::MeshRenderer>("M").meshId(), kit.engine().meshes().find("Box"));
     EXPECT_EQ(at<eng::Image>("UI").image, "Dot");

@@ -341,6 +341,7 @@ class FakeDevice : public eng::AudioDevice {
 public:
     eng::VoiceId play(const eng::SoundClip& clip, float volume, bool loop) override {
         log.push_back("play " + clip.name + (loop ? " loop" : "") + " at " + std::to_string(int(volume * 100)));
+        samplesPlayed = clip.samples.size();
         return ++last;
     }
     void stop(eng::VoiceId v) override { log.push_back("stop " + std::to_string(v)); }
@@ -354,6 +355,7 @@ public:
     std::vector<std::string> log;
     eng::VoiceId last = 0;
     float master = -1;
+    std::size_t samplesPlayed = 0;  // of the last clip played
 };
 
 class SoundTest : public WidgetTest {
@@ -395,6 +397,19 @@ TEST_F(SoundTest, AOneShotStopsPlayingAfterItsLengthALoopGoesOn) {
     once.play();  // playing again starts from the beginning
     kit.frames(3, 0.1f);
     EXPECT_TRUE(once.isPlaying());
+}
+
+// A clip whose samples wait for its first play reaches the speakers with them, played or shot.
+TEST_F(SoundTest, AClipLeftForItsFirstPlayIsHeardWhole) {
+    kit.engine().sounds().loadDirectory(kit.contentDir() + "/sounds", {}, eng::SoundData::OnFirstPlay);
+    ASSERT_TRUE(clip->samples.empty());
+    source(scene.createObject("Bell")).play();
+    EXPECT_EQ(device->samplesPlayed, 4000u);
+
+    kit.addSound("chime", 0.25f);
+    kit.engine().sounds().loadDirectory(kit.contentDir() + "/sounds", {}, eng::SoundData::OnFirstPlay);
+    source(scene.createObject("Tower")).playOneShot(kit.engine().sound("chime"));
+    EXPECT_EQ(device->samplesPlayed, 2000u);
 }
 
 TEST_F(SoundTest, VolumeReachesThePlayingVoice) {

@@ -42,7 +42,7 @@ inline void loadGameContent(eng::Engine& engine) {
     }();
     engine.meshes() = models;
     game::prepareAds(engine);
-    game::registerShopPictures(engine.textures());
+    game::registerShopPictures(engine);
     game::registerHudIcons(engine.textures());
 
     const TempDir sounds;

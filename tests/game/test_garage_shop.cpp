@@ -251,9 +251,9 @@ TEST_F(GarageShop, AViewSendsTheCameraTowardsItsSpotFacingTheLookPoint) {
 
 namespace {
 
-// With a renderer, the item pictures are drawn the first time the garage is set up and kept
-// for every later visit.
-TEST_F(GarageShop, ItemPicturesAreDrawnOnceForTheWholeRun) {
+// With a renderer, an item picture is drawn when it is first shown (the garage loads without
+// drawing any) and kept for every later visit.
+TEST_F(GarageShop, ItemPicturesAreDrawnWhenFirstShownOnceForTheWholeRun) {
     int drawn = 0;
     engine_.setPictureRenderer([&drawn](const eng::RenderFrame& frame, int w, int h) {
         ++drawn;
@@ -261,11 +261,28 @@ TEST_F(GarageShop, ItemPicturesAreDrawnOnceForTheWholeRun) {
         return std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, 200);
     });
     play("set int ilkDefaCoin 1\nload Garage");
-    const int once = drawn;
-    EXPECT_EQ(13 + 13 + 14, once);
-    EXPECT_EQ(game::kShopPictureSize, engine_.textures().find(game::spoilerPicture(1))->width);
+    EXPECT_EQ(0, drawn);
+    for (const std::string& name : {game::spoilerPicture(1), game::stickerPicture(13), game::wheelPicture(0)})
+        EXPECT_EQ(game::kShopPictureSize, engine_.textures().find(name)->width) << name;
+    EXPECT_EQ(3, drawn);
     play("load OyunYedek\nload Garage\nload Garage");
-    EXPECT_EQ(once, drawn);
+    engine_.textures().find(game::spoilerPicture(1));
+    EXPECT_EQ(3, drawn);
+}
+
+// No renderer, or one that cannot draw the picture (a window smaller than it): a plain stand-in.
+TEST_F(GarageShop, ItemPicturesFallBackToAStandIn) {
+    using Renderer = eng::Engine::PictureRenderer;
+    const Renderer refusing = [](const eng::RenderFrame&, int, int) { return std::vector<std::uint8_t>{}; };
+    for (const Renderer& renderer : {Renderer{}, refusing}) {
+        eng::Engine engine(types_, std::make_unique<eng::MemoryPrefStore>(), DEVRIYE_CONTENT_DIR);
+        engine.setPictureRenderer(renderer);
+        game::registerShopPictures(engine);
+        const eng::TextureData* picture = engine.textures().find(game::wheelPicture(3));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(1, picture->width);
+        EXPECT_EQ(1, picture->height);
+    }
 }
 
 }  // namespace
