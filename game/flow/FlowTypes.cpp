@@ -9,6 +9,7 @@
 #include "game/flow/KontrolSec.h"
 #include "game/flow/Language.h"
 #include "game/flow/PanelOpened.h"
+#include "game/flow/PanelStyle.h"
 #include "game/flow/RateUs.h"
 #include "game/flow/Rewards.h"
 #include "game/flow/Texts.h"
@@ -23,6 +24,7 @@ void registerFlowTypes(eng::TypeRegistry& types) {
     types.add<FinishMenu>("FinishMenu");
     types.add<RateUs>("RateUs");
     types.add<PanelOpened>("PanelOpened");
+    types.add<PanelStyle>("PanelStyle");
     types.add<Language>("Language");
     types.add<LanguageOyun>("LanguageOyun");
     types.add<TextKey>("TextKey");

@@ -70,7 +70,9 @@ void BannerView::bind(eng::Binder<BannerView>& b) {
 
 BannerView& BannerView::create(eng::Object& owner, AdNetwork& network, const std::string& unitId, AdSize size) {
     const eng::Vec2 sizePx(float(size.width) * kReferencePixelsPerAdPoint, float(size.height) * kReferencePixelsPerAdPoint);
-    eng::Object& root = widget(owner, "BannerView", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, sizePx});
+    // In the top-right corner, leaving the top-left one to the game's own readouts: a narrow
+    // (4:3) screen has no room for both in the middle.
+    eng::Object& root = widget(owner, "BannerView", {{1, 0}, {1, 0}, {1, 0}, {0, 0}, sizePx});
     BannerView& view = root.add<BannerView>();
     view.network_ = &network;
     view.unitId_ = unitId;

@@ -266,19 +266,31 @@ void CarController::drive(float dt) {
     if (engineForce == 0 && wheelBrake == 0)
         wheelBrake = std::fabs(kmh) < kStandingKmh ? brakeForce : mass * coastDeceleration / 4;
 
+    lockedSpin_.resize(static_cast<std::size_t>(vehicle_->getNumWheels()));
     for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
         btWheelInfo& w = vehicle_->getWheelInfo(i);
         const bool rear = !w.m_bIsFrontWheel;
+        const bool locked = rear && handbrake;
         if (!rear) vehicle_->setSteeringValue(glm::radians(lock) * steer_, i);
-        vehicle_->applyEngineForce(rear ? engineForce / 2 : 0, i);
-        vehicle_->setBrake((rear && handbrake ? handbrakeForce : wheelBrake) * dt, i);  // Bullet takes an impulse
-        w.m_frictionSlip = rear ? (handbrake ? wheelGrip * kHandbrakeGrip : wheelGrip) : wheelGrip * kFrontGrip;
+        // Bullet forgets a wheel's brake while an engine force drives it, so the handbrake takes
+        // the engine off the rear wheels: under throttle too they lock and slide at once.
+        vehicle_->applyEngineForce(rear && !locked ? engineForce / 2 : 0, i);
+        vehicle_->setBrake((locked ? handbrakeForce : wheelBrake) * dt, i);  // Bullet takes an impulse
+        w.m_frictionSlip = rear ? (locked ? wheelGrip * kHandbrakeGrip : wheelGrip) : wheelGrip * kFrontGrip;
+        lockedSpin_[static_cast<std::size_t>(i)] = float(w.m_rotation);
     }
     const btVector3 v = chassis_->getLinearVelocity();
     const float speed = v.length();
     chassis_->applyCentralForce(-v * speed * airDrag);
     chassis_->applyCentralForce(eng::toBt(-object().up() * downforce * speed * speed));
     vehicle_->updateVehicle(dt);
+    // Bullet rolls every wheel on the ground with the road beneath it; a locked one stands still.
+    for (int i = 0; handbrake && i < vehicle_->getNumWheels(); ++i) {
+        btWheelInfo& w = vehicle_->getWheelInfo(i);
+        if (w.m_bIsFrontWheel) continue;
+        w.m_rotation = btScalar(lockedSpin_[static_cast<std::size_t>(i)]);
+        w.m_deltaRotation = 0;
+    }
     noteContacts();
 }
 

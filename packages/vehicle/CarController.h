@@ -111,6 +111,7 @@ private:
     std::array<float, 4> camber_{};  // degrees
     std::vector<std::size_t> slots_;  // the wheel slot of each Bullet wheel
     std::vector<WheelContact> contacts_;  // of each Bullet wheel, taken right after its step
+    std::vector<float> lockedSpin_;  // each wheel's turn before the step, kept by a locked wheel
     float steer_ = 0;  // smoothed, -1..1
     eng::Color bodyColor_;
 };

@@ -128,7 +128,7 @@ TEST_F(AdViews, BannerShowsItselfOnceLoadedAndKeepsToShowAndHide) {
     EXPECT_TRUE(banner.showing());
     const eng::Rect r = banner.object().get<eng::Widget>()->rect();
     EXPECT_EQ(r.size, eng::Vec2(960, 150));
-    EXPECT_EQ(r.min, eng::Vec2((2560 - 960) / 2, 0)) << "at the top, in the middle";
+    EXPECT_EQ(r.min, eng::Vec2(2560 - 960, 0)) << "at the top, in the right-hand corner";
 
     eng::Object& ad = *banner.object().child("Ad");
     t_.engine().ui().pressDown(ad);

@@ -1,6 +1,7 @@
 // The driving HUD laid out on the two screen shapes the game is made for, 16:9 (1280 x 720) and
 // 4:3 (1024 x 768), with each way of steering: every control and readout inside the safe area,
-// none over another, none over the rear-view mirror.
+// none over another, none over the rear-view mirror. The frame-time line and the banner sit at the
+// screen's edge by design, and clear of everything else.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/TextLayout.h"
 #include "engine/platform/UiScale.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiSystem.h"
@@ -60,6 +62,19 @@ std::vector<Element> mirrors(eng::Scene& scene, eng::Vec2 screen) {
     return out;
 }
 
+// The frame-time line as a slow frame writes it (its longest), and the banner at the top.
+std::vector<Element> atTheEdge(eng::Engine& engine) {
+    std::vector<Element> out;
+    for (const eng::UiItem& item : engine.ui().gui().items()) {
+        if (item.text.find("fps") == std::string::npos) continue;
+        const eng::Vec2 size = eng::measureText("100.0 ms (10 fps)", item.fontSize, item.bold);
+        out.push_back({"frame-time line", {item.position, size}});
+    }
+    if (const eng::Object* banner = engine.scene()->find("Ads/BannerView"))
+        out.push_back({banner->path(), banner->get<eng::Widget>()->rect()});
+    return out;
+}
+
 struct Layout {
     const char* name;
     int controlMode;  // "KontrolModu": 1 wheel, 2 arrows, 3 tilt
@@ -94,6 +109,12 @@ TEST_P(HudLayout, EverythingInsideTheSafeAreaAndNothingOverAnother) {
                                 e.rect.min.y + e.rect.size.y <= safe.min.y + safe.size.y;
             EXPECT_TRUE(inside) << e.path << " " << describe(e.rect) << " leaves the safe area";
             EXPECT_FALSE(overlap(e.rect, mirror[0].rect)) << e.path << " " << describe(e.rect) << " covers the mirror";
+        }
+        const std::vector<Element> edge = atTheEdge(engine_);
+        ASSERT_EQ(edge.size(), 2u) << "the frame-time line and the banner were found";
+        for (const Element& e : edge) {
+            EXPECT_FALSE(overlap(e.rect, mirror[0].rect)) << e.path << " " << describe(e.rect) << " covers the mirror";
+            hud.push_back(e);
         }
         for (std::size_t i = 0; i < hud.size(); ++i)
             for (std::size_t j = i + 1; j < hud.size(); ++j)

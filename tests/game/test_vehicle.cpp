@@ -498,6 +498,42 @@ TEST(SkidMarks, LaidOnlyWhileTheTyresSlide) {
     }
 }
 
+// Turned from the car's frame, so that only the wheel's own spin (and steering) is left.
+eng::Quat inCar(const Track& t, const char* wheel) {
+    eng::Object& car = *t.engine->scene()->find("Car");
+    return glm::inverse(car.rotation()) * car.find(wheel)->rotation();
+}
+
+float degreesBetween(eng::Quat a, eng::Quat b) {
+    return glm::degrees(2 * std::acos(std::min(1.f, std::fabs(glm::dot(a, b)))));
+}
+
+// Under throttle, as a player makes a handbrake turn: the rear wheels lock at once, the car slides
+// and slows, and the rear wheels stand still on screen while the front ones roll on.
+TEST(SkidMarks, AHandbrakeTurnUnderThrottleLocksTheRearWheelsAtOnce) {
+    Skids s;
+    s.t.speedUpTo(60);
+    const float before = s.t.kmh();
+    s.t.pedals(1, 0, 0.6f);
+    s.t.input().HandbrakeDown();
+    s.t.seconds(0.25f);
+    EXPECT_GT(s.marks.markCount(), 0u) << "sliding within a quarter of a second";
+    // One frame apart: a wheel rolling at town speeds turns well under half a turn in one.
+    const eng::Quat rear = inCar(s.t, "WheelRL"), front = inCar(s.t, "WheelFR");
+    s.t.seconds(1.f / 60);
+    EXPECT_LT(degreesBetween(inCar(s.t, "WheelRL"), rear), 0.5f) << "the locked rear wheel stands still";
+    EXPECT_GT(degreesBetween(inCar(s.t, "WheelFR"), front), 5.f) << "the front wheel rolls on";
+    s.t.seconds(0.25f);
+    EXPECT_LT(s.t.kmh(), before - 5) << "the engine does not drive locked wheels";
+
+    s.t.input().HandbrakeUp();
+    s.t.pedals(1, 0);
+    s.t.seconds(0.25f);
+    const eng::Quat released = inCar(s.t, "WheelRL");
+    s.t.seconds(1.f / 60);
+    EXPECT_GT(degreesBetween(inCar(s.t, "WheelRL"), released), 5.f) << "let go, it turns again";
+}
+
 TEST(SkidMarks, StayOnTheRoadAndFadeAway) {
     Skids s;
     s.t.speedUpTo(60);

@@ -1,0 +1,166 @@
+// The menus' and panels' texts as drawn, on the two screen shapes the game is made for and in both
+// languages: every label's text inside its own box and its panel, and clear of the badges and
+// icons beside it. Hidden panels, marks and badges are shown to be measured.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/TextLayout.h"
+#include "engine/platform/UiScale.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Widgets.h"
+#include "tests/game/game_content.h"
+
+namespace {
+
+constexpr float kSlack = 1;  // reference pixels of rounding allowed at an edge
+
+bool inside(const eng::Rect& inner, const eng::Rect& outer) {
+    return inner.min.x + kSlack >= outer.min.x && inner.min.y + kSlack >= outer.min.y &&
+           inner.min.x + inner.size.x <= outer.min.x + outer.size.x + kSlack &&
+           inner.min.y + inner.size.y <= outer.min.y + outer.size.y + kSlack;
+}
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.min.x + kSlack < b.min.x + b.size.x && b.min.x + kSlack < a.min.x + a.size.x &&
+           a.min.y + kSlack < b.min.y + b.size.y && b.min.y + kSlack < a.min.y + a.size.y;
+}
+
+std::string describe(const eng::Rect& r) {
+    std::ostringstream out;
+    out << "(" << r.min.x << ", " << r.min.y << " " << r.size.x << " x " << r.size.y << ")";
+    return out.str();
+}
+
+const eng::Image* visibleImage(const eng::Object& o) {
+    const eng::Image* image = o.get<eng::Image>();
+    return image && o.get<eng::Widget>() && image->color.a > 0 ? image : nullptr;
+}
+
+bool isAncestor(const eng::Object& a, const eng::Object& of) {
+    for (const eng::Object* p = of.parent(); p; p = p->parent())
+        if (p == &a) return true;
+    return false;
+}
+
+// Where the text lands in its label's box: wrapped to the box's width, centred in its height.
+eng::Rect textRect(const eng::Label& label, const eng::Rect& box) {
+    const eng::Vec2 size = eng::measureText(label.text, label.fontSize, label.bold, box.size.x);
+    float x = box.min.x;
+    if (label.align == eng::UiAlign::Center) x += (box.size.x - size.x) / 2;
+    if (label.align == eng::UiAlign::Right) x += box.size.x - size.x;
+    return {{x, box.min.y + (box.size.y - size.y) / 2}, size};
+}
+
+// The label's own coloured box, or else the nearest one its box lies on (a caption set under its
+// icon lies on the icon's panel instead); none for text on the bare screen.
+const eng::Object* panelOf(const eng::Object& o, const eng::Rect& box, eng::Vec2 screen) {
+    for (const eng::Object* p = &o; p; p = p->parent()) {
+        if (!visibleImage(*p)) continue;
+        const eng::Rect r = p->get<eng::Widget>()->rect();
+        if (r.size.x >= screen.x && r.size.y >= screen.y) return nullptr;  // a screen-wide backdrop
+        if (overlap(box, r)) return p;
+    }
+    return nullptr;
+}
+
+void collectImages(const eng::Object& o, std::vector<const eng::Object*>& out) {
+    for (const eng::Object* child : o.children()) {
+        if (visibleImage(*child)) out.push_back(child);
+        collectImages(*child, out);
+    }
+}
+
+void checkLabel(const eng::Object& o, eng::Vec2 screen) {
+    const eng::Label* label = o.get<eng::Label>();
+    const eng::Widget* widget = o.get<eng::Widget>();
+    if (!label || !widget || label->text.empty() || label->color.a == 0) return;
+    const eng::Rect box = widget->rect();
+    const eng::Rect text = textRect(*label, box);
+    const std::string what = o.path() + " \"" + label->text + "\" " + describe(text);
+    EXPECT_LE(text.size.x, box.size.x + kSlack) << what << " is wider than its box " << describe(box);
+    EXPECT_LE(text.size.y, box.size.y + kSlack) << what << " is taller than its box " << describe(box);
+
+    const eng::Object* panel = panelOf(o, box, screen);
+    if (!panel) return;
+    const eng::Rect panelRect = panel->get<eng::Widget>()->rect();
+    EXPECT_TRUE(inside(text, panelRect)) << what << " leaves its panel " << panel->path() << " " << describe(panelRect);
+
+    // Badges and icons: the other pictures on the panel. One that covers the label's whole box is
+    // a face it is drawn on or a state drawn over it (a won or locked mark), not one beside it.
+    std::vector<const eng::Object*> images;
+    collectImages(*panel, images);
+    for (const eng::Object* image : images) {
+        if (image == &o || isAncestor(*image, o)) continue;
+        const eng::Rect r = image->get<eng::Widget>()->rect();
+        if (inside(box, r)) continue;
+        EXPECT_FALSE(overlap(text, r)) << what << " runs into " << image->path() << " " << describe(r);
+    }
+}
+
+void checkAll(const eng::Object& o, eng::Vec2 screen) {
+    checkLabel(o, screen);
+    for (const eng::Object* child : o.children()) checkAll(*child, screen);
+}
+
+// Hidden panels, marks and badges shown, each as it looks once shown (and styled).
+void showAll(eng::Object& o) {
+    o.setActive(true);
+    for (eng::Object* child : o.children()) showAll(*child);
+}
+
+struct Screen {
+    const char* scene;
+    int language;  // "dilSec": 0 English, 1 Turkish
+    std::vector<const char*> panels;  // under "Canvas"; none for all of it
+};
+
+void PrintTo(const Screen& c, std::ostream* out) { *out << c.scene << (c.language ? " in Turkish" : " in English"); }
+
+class PanelLayout : public testkit::GameFixture, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(PanelLayout, EveryTextFitsItsPanelAndClearsTheBadgesBesideIt) {
+    const Screen& c = GetParam();
+    std::string steps = "set int KontrollerFirst 1\nset int dilSec ";
+    steps += std::to_string(c.language);
+    steps += "\nload ";
+    steps += c.scene;
+    steps += "\nframes 5";
+    ASSERT_NO_FATAL_FAILURE(play(steps));
+    eng::Object* canvas = engine_.scene()->find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    if (c.panels.empty()) showAll(*canvas);
+    for (const char* name : c.panels) {
+        eng::Object* panel = canvas->find(name);
+        ASSERT_NE(panel, nullptr) << name;
+        showAll(*panel);
+    }
+
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine_.ui().setScreenWidth(eng::uiTransformFor(width, height).width);
+        if (c.panels.empty()) checkAll(*canvas, engine_.ui().screenSize());
+        for (const char* name : c.panels) {
+            SCOPED_TRACE(name);
+            checkAll(*canvas->find(name), engine_.ui().screenSize());
+        }
+    }
+}
+
+// The driving HUD has its own layout test; of the gameplay scene, its panels.
+const std::vector<const char*> kGameplayPanels = {"PausePanel", "ControlChooser", "CrashPanel",
+                                                  "ParkingFinish", "CheckpointFinish", "RatePanel"};
+
+INSTANTIATE_TEST_SUITE_P(Menus, PanelLayout,
+                         ::testing::Values(Screen{"Garage", 0, {}}, Screen{"Garage", 1, {}}, Screen{"Menu", 0, {}},
+                                           Screen{"Menu", 1, {}}, Screen{"OyunYedek", 0, kGameplayPanels},
+                                           Screen{"OyunYedek", 1, kGameplayPanels}),
+                         [](const ::testing::TestParamInfo<Screen>& p) {
+                             return std::string(p.param.scene) + (p.param.language ? "Turkish" : "English");
+                         });
+
+}  // namespace
