@@ -34,6 +34,7 @@ void registerGameTypes(eng::TypeRegistry& types) {
 
 void prepareGame(eng::Engine& engine) {
     registerModels(engine.meshes());
+    registerOutfits(engine.textures(), engine.assets());
     registerSurfaces(engine.textures());
     prepareAds(engine);
     registerShopPictures(engine);

@@ -38,6 +38,7 @@ struct Instance {
     Color emission;
     glm::mat3 normal;
     std::array<float, kLightsPerItem> lights;
+    Vec2 textureOffset;
 };
 
 // Mirrors see this far at most, and are drawn again every kInsetFrames frames: a small picture
@@ -460,7 +461,7 @@ void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& 
                                                  kSmallestCasterTexels[std::size_t(c)] * cascade.texel);
         if (plan.batches.empty()) continue;
         instances.clear();
-        for (std::uint32_t index : plan.order) instances.push_back({frame.draws[index].model, {}, {}, {}, {}});
+        for (std::uint32_t index : plan.order) instances.push_back({frame.draws[index].model, {}, {}, {}, {}, {}});
         own.stop();
         streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, instances.data(),
                      instances.size() * sizeof(Instance));
@@ -603,7 +604,8 @@ void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& fr
     for (std::uint32_t index : plan.order) {
         const DrawItem& item = frame.draws[index];
         const std::array<float, kLightsPerItem> lights = lightsTouching(item, library.get(item.mesh), lightPositionRange);
-        instances.push_back({item.model, item.color, item.emission, glm::inverseTranspose(glm::mat3(item.model)), lights});
+        instances.push_back({item.model, item.color, item.emission, glm::inverseTranspose(glm::mat3(item.model)), lights,
+                             item.textureOffset});
     }
     filling.stop();
     streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, instances.data(), instances.size() * sizeof(Instance));
@@ -683,6 +685,8 @@ void GlRenderer::Impl::bindInstances(std::uint32_t first) {
         glVertexAttribPointer(10 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<const void*>(base + offsetof(Instance, normal) + column * sizeof(Vec3)));
     pointer(13, offsetof(Instance, lights));
+    glVertexAttribPointer(15, 2, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(base + offsetof(Instance, textureOffset)));
 }
 
 const GpuMesh* GlRenderer::Impl::gpuMesh(MeshId id, const MeshLibrary& library) {
@@ -724,7 +728,7 @@ void GlRenderer::Impl::upload(GpuMesh& gpu, const MeshData& data, const std::str
         perVertex(2, 2, offsetof(Vertex, uv));
         perVertex(3, 4, offsetof(Vertex, color));
         perVertex(14, 1, offsetof(Vertex, surface));
-        for (GLuint location = 4; location < 14; ++location) {
+        for (GLuint location : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}) {
             glEnableVertexAttribArray(location);
             glVertexAttribDivisor(location, 1);
         }

@@ -16,6 +16,9 @@ struct Material {
     Color color;
     Color emission{0, 0, 0, 0};
     std::string texture;
+    // Shifts the texture's coordinates on what wears this material: materials that show
+    // different parts of one picture still share a draw call.
+    Vec2 textureOffset{0};
     std::map<std::string, float> floats;  // named properties such as "_Exposure"
 
     float getFloat(const std::string& property) const;

@@ -129,6 +129,7 @@ void gatherComponents(const Scene& scene, RenderFrame& frame) {
         if (mr.material) {
             d.emission = mr.material->emission;
             d.texture = mr.material->texture;
+            d.textureOffset = mr.material->textureOffset;
         }
     });
     scene.forEachActiveComponent<Light>([&](const Light& l) {

@@ -17,6 +17,7 @@ struct DrawItem {
     Color color;                  // multiplies vertex colours; alpha < 1 draws blended (tinted glass)
     Color emission{0, 0, 0, 0};   // added unlit; lamps, lit windows, light bars
     std::string texture;          // optional, a name in the texture library; empty for none
+    Vec2 textureOffset{0};        // added to the mesh's texture coordinates
 };
 
 enum class LightKind : std::uint8_t { Point, Spot };

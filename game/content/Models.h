@@ -9,9 +9,21 @@
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
 
+namespace eng {
+class Assets;
+class TextureLibrary;
+}  // namespace eng
+
 namespace game {
 
 void registerModels(eng::MeshLibrary& library);
+
+// Walkers wear the shared "pedestrian_body", "pedestrian_leg" and "pedestrian_arm" meshes in one
+// of these outfits: the materials "pedestrian_outfit_1" to "pedestrian_outfit_N", which show
+// their rows of the outfit picture.
+inline constexpr int kOutfitCount = 5;
+inline constexpr const char* kOutfitPicture = "pedestrian_outfits";
+void registerOutfits(eng::TextureLibrary& textures, eng::Assets& assets);
 
 enum class CarKind { Police, Taxi, Sedan, Van, Bus };
 

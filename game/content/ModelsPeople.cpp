@@ -1,6 +1,13 @@
 // Pedestrians and the police officer, standing and seated at the wheel.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/render/Assets.h"
+#include "engine/render/TextureLibrary.h"
 #include "game/content/Models.h"
 #include "game/content/ModelsCommon.h"
 
@@ -8,25 +15,36 @@ namespace game::models {
 namespace {
 
 using eng::MeshBuilder;
+using eng::Vec2;
 using eng::Vec3;
 
 struct Outfit {
     eng::Color shirt, trousers, skin, hair, shoes;
 };
 
-void head(MeshBuilder& b, Vec3 centre, const Outfit& o) {
-    b.setColor(o.skin);
+// What a figure is painted in, one colour each.
+enum Paint : int { Shirt, Trousers, Skin, Hair, Shoes, SkinShade, Eyes, Lips };
+constexpr int kPaints = Lips + 1;
+using Palette = std::array<eng::Color, kPaints>;
+
+Palette palette(const Outfit& o) {
+    return {o.shirt, o.trousers, o.skin, o.hair, o.shoes, {o.skin.r * 0.85f, o.skin.g * 0.8f, o.skin.b * 0.8f, 1},
+            kBlack, rgb(150, 70, 65)};
+}
+
+void head(MeshBuilder& b, Vec3 centre, const Palette& p) {
+    b.setColor(p[Skin]);
     b.cylinder(centre - Vec3(0, 0.17f, 0), {0, 0.08f, 0}, 0.05f, 6);  // neck
     b.box(centre, {0.2f, 0.24f, 0.22f}, 0.05f);
-    b.setColor(o.hair);
+    b.setColor(p[Hair]);
     b.box(centre + Vec3(0, 0.1f, -0.015f), {0.21f, 0.06f, 0.22f}, 0.02f);
-    b.setColor(kBlack);
+    b.setColor(p[Eyes]);
     for (float x : {-0.045f, 0.045f}) b.box(centre + Vec3(x, 0.02f, 0.11f), {0.03f, 0.025f, 0.005f});
-    b.setColor(o.hair);
+    b.setColor(p[Hair]);
     for (float x : {-0.045f, 0.045f}) b.box(centre + Vec3(x, 0.05f, 0.11f), {0.045f, 0.012f, 0.006f});  // brows
-    b.setColor({o.skin.r * 0.85f, o.skin.g * 0.8f, o.skin.b * 0.8f, 1});
+    b.setColor(p[SkinShade]);
     b.box(centre + Vec3(0, -0.01f, 0.115f), {0.03f, 0.05f, 0.02f});  // nose
-    b.setColor(rgb(150, 70, 65));
+    b.setColor(p[Lips]);
     b.box(centre + Vec3(0, -0.06f, 0.11f), {0.07f, 0.015f, 0.006f});  // mouth
 }
 
@@ -37,60 +55,73 @@ constexpr float kHipHeight = 0.92f;
 constexpr float kShoulderHeight = 1.44f;
 constexpr float kShoulderX = 0.27f;
 
-void walkerBody(MeshBuilder& b, const Outfit& o) {
-    b.setColor(o.trousers);
+void walkerBody(MeshBuilder& b, const Palette& p) {
+    b.setColor(p[Trousers]);
     b.box({0, 0.96f, 0}, {0.36f, 0.16f, 0.2f}, 0.03f);
-    b.setColor(o.shirt);
+    b.setColor(p[Shirt]);
     b.taperedBox({0, 1.02f, 0}, {0.36f, 0.2f}, {0.44f, 0.23f}, 0.44f);
-    head(b, {0, 1.62f, 0}, o);
+    head(b, {0, 1.62f, 0}, p);
 }
 
-void walkerLeg(MeshBuilder& b, const Outfit& o) {
-    b.setColor(o.shoes);
+void walkerLeg(MeshBuilder& b, const Palette& p) {
+    b.setColor(p[Shoes]);
     b.box({0, 0.04f - kHipHeight, 0.03f}, {0.11f, 0.08f, 0.26f}, 0.02f);
-    b.setColor(o.trousers);
+    b.setColor(p[Trousers]);
     b.taperedBox({0, 0.08f - kHipHeight, 0}, {0.12f, 0.14f}, {0.15f, 0.17f}, 0.84f);
 }
 
-void walkerArm(MeshBuilder& b, const Outfit& o) {
+void walkerArm(MeshBuilder& b, const Palette& p) {
     const float drop = 1.08f - kShoulderHeight;
-    b.setColor(o.shirt);
+    b.setColor(p[Shirt]);
     b.beam({0, 0, 0}, {0.016f, drop, 0.01f}, {0.1f, 0.11f});
-    b.setColor(o.skin);
+    b.setColor(p[Skin]);
     b.beam({0.016f, drop + 0.02f, 0.01f}, {0.022f, 0.8f - kShoulderHeight, 0.03f}, {0.08f, 0.09f});
 }
 
-void addWalker(eng::MeshLibrary& library, const std::string& name, const Outfit& o) {
-    MeshBuilder body, leg, arm;
-    walkerBody(body, o);
-    walkerLeg(leg, o);
-    walkerArm(arm, o);
-    addMesh(library, name + "_body", body);
-    addMesh(library, name + "_leg", leg);
-    addMesh(library, name + "_arm", arm);
+// Walkers in any clothes share one mesh per part, so that they batch together: each face takes
+// its colour from the outfit picture, in the column of its paint and the row of the outfit that
+// its material's texture offset picks. Every vertex of a face reads the same spot, so the picture
+// is sampled unfiltered whatever the distance.
+constexpr int kOutfitCell = 4;  // texels a side of one colour
+
+Vec2 paintUv(int paint) { return {(float(paint) + 0.5f) / kPaints, 0.5f / float(kOutfitCount)}; }
+
+// Paints the figure with each paint's own index, then trades every vertex's colour for the spot
+// in the outfit picture that holds that paint.
+void addOutfitPart(eng::MeshLibrary& library, const std::string& name, void (*part)(MeshBuilder&, const Palette&)) {
+    Palette indices;
+    for (int paint = 0; paint < kPaints; ++paint) indices[std::size_t(paint)] = {float(paint) / kPaints, 0, 0, 1};
+    MeshBuilder b;
+    part(b, indices);
+    eng::MeshData mesh = b.build();
+    for (eng::Vertex& v : mesh.vertices) {
+        v.uv = paintUv(int(std::lround(v.color.r * kPaints)));
+        v.color = kWhite;
+    }
+    library.add(name, std::move(mesh));
 }
 
 // Standing in a relaxed pose, 1.75 m to the top of the hair.
-void standing(MeshBuilder& b, const Outfit& o) {
+void standing(MeshBuilder& b, const Palette& p) {
     for (float x : {-0.1f, 0.1f}) {
-        b.setColor(o.shoes);
+        b.setColor(p[Shoes]);
         b.box({x, 0.04f, 0.03f}, {0.11f, 0.08f, 0.26f}, 0.02f);
-        b.setColor(o.trousers);
+        b.setColor(p[Trousers]);
         b.taperedBox({x, 0.08f, 0}, {0.12f, 0.14f}, {0.15f, 0.17f}, 0.84f);
     }
     b.box({0, 0.96f, 0}, {0.36f, 0.16f, 0.2f}, 0.03f);
-    b.setColor(o.shirt);
+    b.setColor(p[Shirt]);
     b.taperedBox({0, 1.02f, 0}, {0.36f, 0.2f}, {0.44f, 0.23f}, 0.44f);
     for (float x : {-0.27f, 0.27f}) {
         b.beam({x, 1.44f, 0}, {x * 1.06f, 1.08f, 0.01f}, {0.1f, 0.11f});
-        b.setColor(o.skin);
+        b.setColor(p[Skin]);
         b.beam({x * 1.06f, 1.1f, 0.01f}, {x * 1.08f, 0.8f, 0.03f}, {0.08f, 0.09f});
-        b.setColor(o.shirt);
+        b.setColor(p[Shirt]);
     }
-    head(b, {0, 1.62f, 0}, o);
+    head(b, {0, 1.62f, 0}, p);
 }
 
-const Outfit kPedestrians[] = {
+const Outfit kPedestrians[kOutfitCount] = {
     {rgb(200, 55, 50), rgb(60, 80, 120), rgb(235, 195, 160), rgb(90, 60, 35), rgb(40, 35, 30)},
     {rgb(40, 150, 150), rgb(50, 52, 58), rgb(190, 140, 100), rgb(25, 22, 20), rgb(230, 230, 230)},
     {rgb(235, 190, 50), rgb(170, 150, 110), rgb(120, 80, 55), rgb(20, 18, 16), rgb(90, 60, 40)},
@@ -116,14 +147,15 @@ void uniform(MeshBuilder& b, Vec3 headCentre, Vec3 waist) {
 
 void officerStanding(eng::MeshLibrary& library) {
     MeshBuilder b;
-    standing(b, kOfficer);
+    const Palette officer = palette(kOfficer);
+    standing(b, officer);
     uniform(b, {0, 1.62f, 0}, {0, 1.02f, 0});
     addMesh(library, "officer", b);
     MeshBuilder body, leg, arm;
-    walkerBody(body, kOfficer);
+    walkerBody(body, officer);
     uniform(body, {0, 1.62f, 0}, {0, 1.02f, 0});
-    walkerLeg(leg, kOfficer);
-    walkerArm(arm, kOfficer);
+    walkerLeg(leg, officer);
+    walkerArm(arm, officer);
     addMesh(library, "officer_body", body);
     addMesh(library, "officer_leg", leg);
     addMesh(library, "officer_arm", arm);
@@ -132,6 +164,7 @@ void officerStanding(eng::MeshLibrary& library) {
 // Sitting on the origin (the seat cushion), leaning back like the seat, hands on the wheel.
 // Returns the centre of the head, where headgear goes.
 Vec3 seated(MeshBuilder& b, const Outfit& o) {
+    const Palette p = palette(o);
     const CarLayout& car = carLayout(CarKind::Police);
     const Vec3 wheel = car.steeringWheel - car.driverSeat;
     const Vec3 hips(0, 0.1f, -0.09f);
@@ -157,7 +190,7 @@ Vec3 seated(MeshBuilder& b, const Outfit& o) {
         b.box(hand, {0.07f, 0.09f, 0.08f}, 0.02f);
     }
     const Vec3 headCentre = hips + 0.62f * up;
-    head(b, headCentre, o);
+    head(b, headCentre, p);
     return headCentre;
 }
 
@@ -225,7 +258,7 @@ void drivers(eng::MeshLibrary& library) {
     for (const Driver& d : kDrivers) {
         ++n;
         MeshBuilder standingFigure;
-        standing(standingFigure, d.outfit);
+        standing(standingFigure, palette(d.outfit));
         d.dress(standingFigure, {0, 1.62f, 0}, {0, 1.4f, 0});
         addMesh(library, "driver_" + std::to_string(n), standingFigure);
         MeshBuilder seatedFigure;
@@ -241,14 +274,41 @@ void registerPeople(eng::MeshLibrary& library) {
     int n = 0;
     for (const Outfit& o : kPedestrians) {
         MeshBuilder b;
-        standing(b, o);
-        const std::string name = "pedestrian_" + std::to_string(++n);
-        addMesh(library, name, b);
-        addWalker(library, name, o);
+        standing(b, palette(o));
+        addMesh(library, "pedestrian_" + std::to_string(++n), b);
     }
+    addOutfitPart(library, "pedestrian_body", walkerBody);
+    addOutfitPart(library, "pedestrian_leg", walkerLeg);
+    addOutfitPart(library, "pedestrian_arm", walkerArm);
     officerStanding(library);
     officerSeated(library);
     drivers(library);
 }
 
 }  // namespace game::models
+
+namespace game {
+
+void registerOutfits(eng::TextureLibrary& textures, eng::Assets& assets) {
+    using namespace models;
+    const int width = kPaints * kOutfitCell, height = kOutfitCount * kOutfitCell;
+    std::vector<std::uint8_t> pixels(std::size_t(width * height * 4));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const eng::Color c = palette(kPedestrians[y / kOutfitCell])[std::size_t(x / kOutfitCell)];
+            const float channels[] = {c.r, c.g, c.b, c.a};
+            for (int i = 0; i < 4; ++i)
+                pixels[std::size_t((y * width + x) * 4 + i)] = std::uint8_t(std::lround(std::clamp(channels[i], 0.f, 1.f) * 255));
+        }
+    textures.add(kOutfitPicture, width, height, std::move(pixels));
+    for (int n = 0; n < kOutfitCount; ++n) {
+        eng::Material m;
+        m.name = "pedestrian_outfit_";
+        m.name += std::to_string(n + 1);
+        m.texture = kOutfitPicture;
+        m.textureOffset = {0, float(n) / kOutfitCount};
+        assets.addMaterial(std::move(m));
+    }
+}
+
+}  // namespace game

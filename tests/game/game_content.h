@@ -41,6 +41,7 @@ inline void loadGameContent(eng::Engine& engine) {
         return library;
     }();
     engine.meshes() = models;
+    game::registerOutfits(engine.textures(), engine.assets());
     game::prepareAds(engine);
     game::registerShopPictures(engine);
     game::registerHudIcons(engine.textures());

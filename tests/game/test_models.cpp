@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Assets.h"
+#include "engine/render/TextureLibrary.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -64,6 +67,48 @@ struct Extent {
     Vec3 min, max;  // allowed range of width, height above the ground and length
     float bottom;   // lowest point, 0 for what stands on the ground
 };
+
+using Rgb = std::tuple<int, int, int>;
+
+Rgb bytes(const eng::Color& c) { return {int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))}; }
+
+// Walkers in every outfit share their part meshes; through the outfit's material they must show
+// the colours of the standing figure in the same clothes, and every face one colour.
+TEST(Models, WalkersShowTheirOutfitFromTheSharedMeshes) {
+    eng::TextureLibrary textures;
+    eng::Assets assets;
+    game::registerOutfits(textures, assets);
+    const eng::TextureData* picture = textures.find(game::kOutfitPicture);
+    ASSERT_NE(picture, nullptr);
+    const auto texel = [&](eng::Vec2 uv) {
+        const int x = int(std::floor(uv.x * float(picture->width))), y = int(std::floor(uv.y * float(picture->height)));
+        EXPECT_TRUE(x >= 0 && y >= 0 && x < picture->width && y < picture->height) << uv.x << ", " << uv.y;
+        const std::uint8_t* p = &picture->pixels[std::size_t((std::clamp(y, 0, picture->height - 1) * picture->width +
+                                                              std::clamp(x, 0, picture->width - 1)) * 4)];
+        return Rgb{p[0], p[1], p[2]};
+    };
+    for (int outfit = 1; outfit <= game::kOutfitCount; ++outfit) {
+        SCOPED_TRACE("outfit " + std::to_string(outfit));
+        const eng::Material* material = assets.material("pedestrian_outfit_" + std::to_string(outfit));
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->texture, game::kOutfitPicture);
+        std::set<Rgb> standing, walking;
+        for (const eng::Vertex& v : mesh("pedestrian_" + std::to_string(outfit)).vertices) standing.insert(bytes(v.color));
+        for (const char* part : {"pedestrian_body", "pedestrian_leg", "pedestrian_arm"}) {
+            const MeshData& m = mesh(part);
+            for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+                const eng::Vertex& first = m.vertices[m.indices[i]];
+                for (std::size_t corner = 0; corner < 3; ++corner) {
+                    const eng::Vertex& v = m.vertices[m.indices[i + corner]];
+                    ASSERT_EQ(v.uv, first.uv) << part << " triangle " << i / 3;
+                    EXPECT_EQ(bytes(v.color), (Rgb{255, 255, 255})) << part;
+                }
+                walking.insert(texel(first.uv + material->textureOffset));
+            }
+        }
+        EXPECT_EQ(walking, standing);
+    }
+}
 
 const Extent kExtents[] = {
     {"police_body", {1.7f, 1.4f, 4.3f}, {2.1f, 2.0f, 4.8f}, 0.25f},

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "game/content/Models.h"
+
 namespace citygen {
 
 namespace {
@@ -280,7 +282,7 @@ std::vector<WalkerPlan> walkerPlans(const std::vector<Route>& routes) {
             }
             const Vec3 a = r.points[i], b = r.points[(i + 1) % r.points.size()];
             ++n;
-            plans.push_back({"Yaya" + std::to_string(n), r.name, "pedestrian_" + std::to_string((n - 1) % 5 + 1),
+            plans.push_back({"Yaya" + std::to_string(n), r.name, "pedestrian_outfit_" + std::to_string((n - 1) % game::kOutfitCount + 1),
                              static_cast<int>((i + 1) % r.points.size()), a + glm::normalize(b - a) * along,
                              yawOf(b - a), outer ? 1.4f : 1.2f});
         }

@@ -94,7 +94,7 @@ std::vector<Route> carRoutes();
 std::vector<CarPlan> carPlans(const std::vector<Route>& routes);
 
 struct WalkerPlan {
-    std::string name, route, mesh;
+    std::string name, route, outfit;  // outfit: the material of its clothes
     int startIndex;
     Vec3 position;
     float yaw, maxSpeed;

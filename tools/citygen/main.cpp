@@ -251,17 +251,20 @@ ordered_json lightPolePrefab() {
             {"children", lamps}};
 }
 
-ordered_json meshPart(const std::string& mesh) { return {{{"type", "MeshRenderer"}, {"mesh", mesh}}}; }
+// A walker in parts that the walk cycle swings: legs at the hips, arms at the shoulders. Every
+// walker wears the same meshes; the material picks the clothes.
+ordered_json walkerPart(const std::string& mesh) {
+    return {{{"type", "MeshRenderer"}, {"mesh", mesh}, {"material", "pedestrian_outfit_1"}}};
+}
 
-// A walker in parts that the walk cycle swings: legs at the hips, arms at the shoulders.
 ordered_json walkerPrefab() {
-    const std::string outfit = "pedestrian_1";
     ordered_json arms = ordered_json::array();
     for (const auto& [name, x] : {std::pair{"ArmL", -0.27}, std::pair{"ArmR", 0.27}})
-        arms.push_back({{"name", name}, {"position", {x, 1.44, 0}}, {"components", meshPart(outfit + "_arm")}});
-    ordered_json children = ordered_json::array({{{"name", "Body"}, {"components", meshPart(outfit + "_body")}, {"children", arms}}});
+        arms.push_back({{"name", name}, {"position", {x, 1.44, 0}}, {"components", walkerPart("pedestrian_arm")}});
+    ordered_json children =
+        ordered_json::array({{{"name", "Body"}, {"components", walkerPart("pedestrian_body")}, {"children", arms}}});
     for (const auto& [name, x] : {std::pair{"LegL", -0.1}, std::pair{"LegR", 0.1}})
-        children.push_back({{"name", name}, {"position", {x, 0.92, 0}}, {"components", meshPart(outfit + "_leg")}});
+        children.push_back({{"name", name}, {"position", {x, 0.92, 0}}, {"components", walkerPart("pedestrian_leg")}});
     return {{"name", "Yaya"},
             {"tag", game::tags::kHuman},
             {"components",
@@ -273,13 +276,10 @@ ordered_json walkerPrefab() {
             {"children", children}};
 }
 
-// The clothes of one walker: each part's mesh of that outfit.
+// The clothes of one walker: the material of every part.
 ordered_json outfitOverride(const std::string& outfit) {
-    return {{"Body", {{"components", meshPart(outfit + "_body")}}},
-            {"Body/ArmL", {{"components", meshPart(outfit + "_arm")}}},
-            {"Body/ArmR", {{"components", meshPart(outfit + "_arm")}}},
-            {"LegL", {{"components", meshPart(outfit + "_leg")}}},
-            {"LegR", {{"components", meshPart(outfit + "_leg")}}}};
+    const ordered_json part = {{"components", {{{"type", "MeshRenderer"}, {"material", outfit}}}}};
+    return {{"Body", part}, {"Body/ArmL", part}, {"Body/ArmR", part}, {"LegL", part}, {"LegR", part}};
 }
 
 // ---- The city ----
@@ -686,7 +686,7 @@ ordered_json walkers(const std::vector<citygen::Route>& routes, const std::vecto
                         {"position", vec(w.position)},
                         {"rotation", yawRotation(w.yaw)},
                         {"components", {{{"type", "HumanWaypoint"}, {"maxSpeed", number(w.maxSpeed)}, {"waypoints", points}}}},
-                        {"override", outfitOverride(w.mesh)}});
+                        {"override", outfitOverride(w.outfit)}});
     }
     ordered_json paths = ordered_json::array();
     for (const auto& r : routes) {

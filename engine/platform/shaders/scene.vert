@@ -14,6 +14,7 @@ layout(location = 11) in vec3 i_normal1;
 layout(location = 12) in vec3 i_normal2;
 layout(location = 13) in vec4 i_lights;
 layout(location = 14) in float a_surface;
+layout(location = 15) in vec2 i_textureOffset;
 uniform mat4 u_viewProjection;
 uniform mat4 u_shadowMatrix[2];
 out vec3 v_world;
@@ -31,7 +32,7 @@ void main() {
     v_world = world.xyz;
     // The normal matrix comes with the instance: buildings are scaled unevenly.
     v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
-    v_uv = a_uv;
+    v_uv = a_uv + i_textureOffset;
     vec4 color = a_color * i_color;
     v_color = vec4(toLinear(color.rgb), color.a);
     v_emission = toLinear(i_emission.rgb);
