@@ -68,7 +68,8 @@ Engine::Engine(const TypeRegistry& types, std::unique_ptr<PrefStore> prefs, std:
       ui_(std::make_unique<UiSystem>()),
       audio_(std::make_unique<AudioSystem>(std::make_unique<NullAudioDevice>())),
       physics_(std::make_unique<PhysicsWorld>()),
-      linkOpener_(openWithSystem) {
+      linkOpener_(openWithSystem),
+      loader_(std::make_unique<SceneLoader>(services_, contentDir_)) {
     services_.provide(*this);
     services_.provide(types_);
     services_.provide(*prefs_);
@@ -118,7 +119,7 @@ void Engine::loadSceneAsync(const std::string& name) {
 
 void Engine::advanceLoad() {
     PendingLoad& p = *pending_;
-    SceneLoader loader(services_, contentDir_);
+    SceneLoader& loader = *loader_;
     if (p.stage == 0) {
         p.doc = loader.read(p.name, p.errors);
         p.stage = p.doc ? 1 : 3;

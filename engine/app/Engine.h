@@ -27,6 +27,7 @@ class Gui;
 class UiSystem;
 class AudioSystem;
 class PhysicsWorld;
+class SceneLoader;
 struct RenderFrame;
 
 struct DisplayRequest {
@@ -126,6 +127,8 @@ private:
     std::vector<std::string> openedLinks_;
     std::function<void(const std::string&)> linkOpener_;
     PictureRenderer pictureRenderer_;
+    // Kept from load to load: prefabs are parsed once.
+    std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PendingLoad> pending_;
     std::vector<std::string> loadErrors_;

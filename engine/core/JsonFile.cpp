@@ -1,7 +1,6 @@
 #include "engine/core/JsonFile.h"
 
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace eng {
@@ -90,15 +89,25 @@ std::optional<json> parseJson(const std::string& text, const std::string& name, 
     return std::nullopt;
 }
 
+std::optional<std::string> readFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    // One read into a string sized up front: streaming through a string buffer grows and copies it.
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), size)) return std::nullopt;
+    return text;
+}
+
 std::optional<json> readJsonFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = readFileText(path);
+    if (!text) {
         error = path + ": cannot be read";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseJson(text.str(), path, error);
+    return parseJson(*text, path, error);
 }
 
 }  // namespace eng

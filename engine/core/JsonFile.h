@@ -15,5 +15,7 @@ constexpr int kMaxJsonDepth = 256;
 // `name` is the file the text came from, for the error.
 std::optional<nlohmann::json> parseJson(const std::string& text, const std::string& name, std::string& error);
 std::optional<nlohmann::json> readJsonFile(const std::string& path, std::string& error);
+// A whole file as it is on disk; nullopt when it cannot be read.
+std::optional<std::string> readFileText(const std::string& path);
 
 }  // namespace eng

@@ -46,9 +46,11 @@ bool knownObjectKey(const std::string& k) {
 }
 
 // A node's text value, or "" when it has none or another kind of value (reported later).
-std::string textOf(const json& node, const char* key) {
-    if (!node.is_object() || !node.contains(key) || !node[key].is_string()) return "";
-    return node[key].get<std::string>();
+const std::string& textOf(const json& node, const char* key) {
+    static const std::string none;
+    if (!node.is_object()) return none;
+    const auto it = node.find(key);
+    return it != node.end() && it->is_string() ? it->get_ref<const std::string&>() : none;
 }
 
 // The name a node's object will have: its own, else its prefab's.
@@ -65,7 +67,7 @@ std::string childPath(const std::string& parent, const std::string& name) {
 // Merges an instance's component list into a prefab's: same type merges fields, others append.
 void mergeComponents(json& into, const json& from) {
     for (const auto& c : from) {
-        const std::string type = textOf(c, "type");
+        const std::string& type = textOf(c, "type");
         json* same = nullptr;
         for (auto& existing : into)
             if (!type.empty() && textOf(existing, "type") == type) {
@@ -122,11 +124,16 @@ struct SceneLoader::Context : FieldReader {
     struct Pending {
         Component* component;
         const json* node;
-        std::string at;  // file and object path, for errors
+        const std::string* origin;  // the prefab that wrote the object, "" for none
     };
     std::vector<Pending> pending;
     std::vector<std::unique_ptr<json>> trees;  // expanded object trees; `pending` points into them
     Object* owner = nullptr;  // the object whose field is being read, for relative paths
+
+    // Where an object was written, for errors: the file, the object path and the prefab it comes from.
+    std::string place(const Object& o, const std::string& origin) const {
+        return file + ": " + o.path() + (origin.empty() ? "" : " (from " + origin + ")");
+    }
 
     Context(Services& services, Scene& s, std::string f, std::vector<std::string>& errs)
         : assets(services.get<Assets>()),
@@ -205,19 +212,42 @@ std::optional<json> SceneLoader::read(const std::string& sceneName, std::vector<
     return doc;
 }
 
+std::string SceneLoader::prefabPath(const std::string& name) const {
+    return contentDir_ + "/prefabs/" + name + ".json";
+}
+
 const json* SceneLoader::prefab(const std::string& name, std::string& error) {
-    if (auto it = prefabs_.find(name); it != prefabs_.end()) return &it->second;
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) return &it->second.doc;
     if (!safeName(name)) {
         error = "prefab name '" + name + "' is not a plain name";
         return nullptr;
     }
-    auto doc = readJsonFile(contentDir_ + "/prefabs/" + name + ".json", error);
+    const std::string path = prefabPath(name);
+    std::optional<std::string> text = readFileText(path);
+    if (!text) {
+        error = path + ": cannot be read";
+        return nullptr;
+    }
+    auto doc = parseJson(*text, path, error);
     if (!doc) return nullptr;
     if (!doc->is_object()) {
         error = "prefabs/" + name + ".json: expected one object";
         return nullptr;
     }
-    return &(prefabs_[name] = std::move(*doc));
+    Prefab& p = prefabs_[name];
+    p.text = std::move(*text);
+    p.doc = std::move(*doc);
+    return &p.doc;
+}
+
+void SceneLoader::forgetChangedPrefabs() {
+    bool changed = false;
+    for (const auto& [name, p] : prefabs_) changed = changed || readFileText(prefabPath(name)) != p.text;
+    for (const auto& [name, extent] : prefabExtents_) changed = changed || !prefabs_.count(name);
+    if (!changed) return;
+    prefabs_.clear();
+    prefabExtents_.clear();
+    lastScene_ = {};
 }
 
 SceneLoader::Where SceneLoader::Where::inside(const std::string& name) const {
@@ -314,10 +344,7 @@ json SceneLoader::expand(const json& node, const Where& at, std::vector<std::str
             fail("prefab", error);
             return json::object();
         }
-        const std::string rootName = textOf(*p, "name");
-        chain.push_back(name);
-        out = expand(*p, {"prefabs/" + name + ".json", at.path, rootName.empty() ? name : rootName}, chain, errors);
-        chain.pop_back();
+        out = expandPrefab(name, *p, at, chain, errors);
         if (!out.contains("name")) out["name"] = name;
         mergeNode(out, own);
     }
@@ -342,20 +369,34 @@ json SceneLoader::expand(const json& node, const Where& at, std::vector<std::str
     return out;
 }
 
+// The same wherever the prefab is placed (only errors name the place), so an expansion without
+// errors is kept and copied for the prefab's other instances.
+json SceneLoader::expandPrefab(const std::string& name, const json& content, const Where& at,
+                               std::vector<std::string>& chain, std::vector<std::string>& errors) {
+    Prefab& cached = prefabs_.at(name);  // read by prefab() just before
+    if (cached.expanded) return *cached.expanded;
+    const std::string rootName = textOf(content, "name");
+    const std::size_t before = errors.size();
+    chain.push_back(name);
+    json out = expand(content, {"prefabs/" + name + ".json", at.path, rootName.empty() ? name : rootName}, chain, errors);
+    chain.pop_back();
+    if (errors.size() == before) cached.expanded = out;
+    return out;
+}
+
 Object* SceneLoader::createTree(Context& ctx, const json& node, Object* parent) {
     std::string name = "Object";
     const bool badName = node.contains("name") && !node["name"].is_string();
     if (node.contains("name") && !badName) name = node["name"].get<std::string>();
-    const std::string path = parent ? parent->path() + "/" + name : name;
-    const std::string origin = textOf(node, kOriginKey);
-    const std::string at = ctx.file + ": " + path + (origin.empty() ? "" : " (from " + origin + ")");
+    Object& o = ctx.scene.createInertObject(name, parent);
+    const std::string& origin = textOf(node, kOriginKey);
+    // Where it was written is put together only for an error: most objects have none.
     auto fail = [&](const std::string& field, const std::string& msg) {
-        ctx.errors.push_back(at + ": " + field + ": " + msg);
+        ctx.errors.push_back(ctx.place(o, origin) + ": " + field + ": " + msg);
     };
     if (badName) fail("name", "expected a text, found " + describeJsonType(node["name"]));
     for (const auto& [k, v] : node.items())
         if (!knownObjectKey(k) && k != kOriginKey) fail(k, "unknown object key");
-    Object& o = ctx.scene.createInertObject(name, parent);
     struct NoRefs : FieldReader {
         Object* object(const json&) override { return nullptr; }
         Material* material(const json&) override { return nullptr; }
@@ -366,9 +407,10 @@ Object* SceneLoader::createTree(Context& ctx, const json& node, Object* parent) 
         EventBinding binding(const json&) override { return {}; }
     } noRefs;
     auto read = [&](const char* key, auto& value) {
-        if (!node.contains(key)) return false;
+        const auto it = node.find(key);
+        if (it == node.end()) return false;
         try {
-            FieldTraits<std::decay_t<decltype(value)>>::read(value, node[key], noRefs);
+            FieldTraits<std::decay_t<decltype(value)>>::read(value, *it, noRefs);
             return true;
         } catch (const FieldError& e) {
             fail(key, e.what());
@@ -383,11 +425,11 @@ Object* SceneLoader::createTree(Context& ctx, const json& node, Object* parent) 
     if (read("position", v)) o.setLocalPosition(v);
     if (read("rotation", v)) o.setLocalEulerAngles(v);
     if (read("scale", v)) o.setLocalScale(v);
-    if (node.contains("components") && !node["components"].is_array())
-        fail("components", "expected a list, found " + describeJsonType(node["components"]));
-    else if (node.contains("components"))
-        for (const auto& c : node["components"]) {
-            const std::string type = textOf(c, "type");
+    if (const auto components = node.find("components"); components != node.end() && !components->is_array())
+        fail("components", "expected a list, found " + describeJsonType(*components));
+    else if (components != node.end())
+        for (const auto& c : *components) {
+            const std::string& type = textOf(c, "type");
             const TypeInfo* info = ctx.scene.types().find(type);
             if (!info) {
                 fail("components", c.is_object() ? "unknown component type '" + type + "'"
@@ -395,10 +437,10 @@ Object* SceneLoader::createTree(Context& ctx, const json& node, Object* parent) 
                 continue;
             }
             Component& comp = o.add(*info);
-            ctx.pending.push_back({&comp, &c, at});
+            ctx.pending.push_back({&comp, &c, &origin});
         }
-    if (node.contains("children"))
-        for (const auto& c : node["children"]) createTree(ctx, c, &o);
+    if (const auto children = node.find("children"); children != node.end())
+        for (const auto& c : *children) createTree(ctx, c, &o);
     return &o;
 }
 
@@ -408,30 +450,30 @@ void SceneLoader::setFields(Context& ctx) {
         ctx.owner = &p.component->object();
         for (const auto& [key, value] : p.node->items()) {
             if (key == "type") continue;
-            const std::string where = p.at + ": " + type.name + "." + key + ": ";
+            auto where = [&] { return ctx.place(*ctx.owner, *p.origin) + ": " + type.name + "." + key + ": "; };
             if (key == "enabled") {
                 if (value.is_boolean())
                     p.component->setEnabled(value.get<bool>());
                 else
-                    ctx.errors.push_back(where + "expected true or false");
+                    ctx.errors.push_back(where() + "expected true or false");
                 continue;
             }
             const FieldInfo* field = type.field(key);
             if (!field) {
-                ctx.errors.push_back(where + "unknown field" + familyHint(type.fieldFamilies, key));
+                ctx.errors.push_back(where() + "unknown field" + familyHint(type.fieldFamilies, key));
                 continue;
             }
             try {
                 field->read(*p.component, value, ctx);
             } catch (const FieldError& e) {
-                ctx.errors.push_back(where + e.what());
+                ctx.errors.push_back(where() + e.what());
             } catch (const json::exception& e) {
-                ctx.errors.push_back(where + e.what());
+                ctx.errors.push_back(where() + e.what());
             }
         }
         for (const FieldInfo& f : type.fields)
             if (f.required && (!p.node->contains(f.name) || (*p.node)[f.name].is_null()))
-                ctx.errors.push_back(p.at + ": " + type.name + "." + f.name +
+                ctx.errors.push_back(ctx.place(*ctx.owner, *p.origin) + ": " + type.name + "." + f.name +
                                      ": required, but the scene does not set it");
     }
 }
@@ -491,22 +533,30 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, const js
         else
             errors.push_back(file + ": render: expected an object");
     }
+    forgetChangedPrefabs();
     std::size_t objects = 0;
     for (const auto& node : doc["objects"])
         if (node.is_object()) objects = std::min(objects + measure(node, {file, objectName(node)}).objects, kMaxObjects + 1);
     if (!withinLimits(objects, file, errors)) return nullptr;
     Context ctx(services_, *scene, file, errors);
-    for (const auto& node : doc["objects"]) {
-        if (!node.is_object()) {
-            errors.push_back(file + ": objects: expected objects, found " + describeJsonType(node));
-            continue;
+    if (lastScene_.scene == sceneName && !lastScene_.trees.empty() && lastScene_.doc == doc) {
+        ctx.trees = std::move(lastScene_.trees);
+        for (const auto& tree : ctx.trees) createTree(ctx, *tree, nullptr);
+    } else {
+        lastScene_ = {};
+        for (const auto& node : doc["objects"]) {
+            if (!node.is_object()) {
+                errors.push_back(file + ": objects: expected objects, found " + describeJsonType(node));
+                continue;
+            }
+            std::vector<std::string> chain;
+            ctx.trees.push_back(std::make_unique<json>(expand(node, {file, objectName(node)}, chain, errors)));
+            createTree(ctx, *ctx.trees.back(), nullptr);
         }
-        std::vector<std::string> chain;
-        ctx.trees.push_back(std::make_unique<json>(expand(node, {file, objectName(node)}, chain, errors)));
-        createTree(ctx, *ctx.trees.back(), nullptr);
     }
     setFields(ctx);
     if (errors.size() != before) return nullptr;
+    lastScene_ = {sceneName, doc, std::move(ctx.trees)};
     return scene;
 }
 

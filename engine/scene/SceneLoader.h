@@ -70,7 +70,15 @@ private:
         int height = 0;
     };
     Extent measure(const nlohmann::json& node, const Where& at);
+    // A prefab's content with the prefabs in it expanded, for an instance at `at`.
+    nlohmann::json expandPrefab(const std::string& name, const nlohmann::json& content, const Where& at,
+                                std::vector<std::string>& chain, std::vector<std::string>& errors);
+    std::string prefabPath(const std::string& name) const;
     const nlohmann::json* prefab(const std::string& name, std::string& error);
+    // Prefabs are parsed, measured and expanded once and kept for later loads; a prefab file
+    // changed since, or one that could not be read then, drops them all (what was measured of one
+    // includes the prefabs inside it) and the last scene's expansion.
+    void forgetChangedPrefabs();
     // After measuring: false, with the error, when what was measured is too large to build.
     bool withinLimits(std::size_t objects, const std::string& file, std::vector<std::string>& errors);
     Object* createTree(Context& ctx, const nlohmann::json& node, Object* parent);
@@ -78,8 +86,21 @@ private:
 
     Services& services_;
     std::string contentDir_;
-    std::unordered_map<std::string, nlohmann::json> prefabs_;
+    struct Prefab {
+        std::string text;  // the file as it was parsed
+        nlohmann::json doc;
+        std::optional<nlohmann::json> expanded;  // once it has expanded without errors
+    };
+    std::unordered_map<std::string, Prefab> prefabs_;
     std::unordered_map<std::string, Extent> prefabExtents_;
+    // The last scene built without errors, expanded: built again from here while neither its
+    // file nor a prefab has changed.
+    struct Expanded {
+        std::string scene;
+        nlohmann::json doc;
+        std::vector<std::unique_ptr<nlohmann::json>> trees;
+    };
+    Expanded lastScene_;
     std::string tooDeep_;  // the first place measured that nests too deep
 };
 

@@ -568,6 +568,71 @@ TEST_F(SceneFileTest, SceneNamesThatAreNotPlainNamesAreRefused) {
     EXPECT_NE(missing.front().find("scenes/Nope.json"), std::string::npos);
 }
 
+// Prefabs are kept from one load to the next: a file changed in between is read again, the
+// prefab inside another included.
+TEST(PrefabFiles, AChangedFileIsReadAgainAtTheNextLoad) {
+    const std::string marked = R"({"name": "Inner", "components": [{"type": "Marker", "id": 1}]})";
+    struct Case {
+        const char* what;
+        const char* before;  // Inner.json at the first load; null: no such file
+        std::string after;   // at the second load
+        int id;              // Marker.id at Outer/Inner after the second load
+        const char* error;   // or: what the second load's error says
+    };
+    const Case cases[] = {
+        {"EditedValue", marked.c_str(), R"({"name": "Inner", "components": [{"type": "Marker", "id": 2}]})", 2, ""},
+        {"WrittenAfterMissing", nullptr, marked, 1, ""},
+        {"BrokenSince", marked.c_str(), R"({"name": "Inner", "children": [)", 0, "prefabs/Inner.json: not valid JSON"},
+        {"GrownTooLarge", marked.c_str(), R"({"name": "Inner", "children": [{"prefab": "Ten0"}]})", 0,
+         "expands to more than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::LogCapture diagnostics;
+        testkit::TestEngine kit{addTypes};
+        writeMultiplyingPrefabs(kit);
+        kit.write("prefabs/Outer.json", R"({"name": "Outer", "children": [{"prefab": "Inner"}]})");
+        kit.writeScene("Uses", R"([{"prefab": "Outer"}, {"prefab": "Outer", "name": "Second"}])");
+        if (c.before) kit.write("prefabs/Inner.json", c.before);
+        EXPECT_EQ(kit.load("Uses").empty(), c.before != nullptr) << testkit::joined(kit.engine().loadErrors());
+
+        kit.write("prefabs/Inner.json", c.after);
+        const std::vector<std::string> errors = kit.load("Uses");
+        if (c.id == 0) {
+            ASSERT_FALSE(errors.empty());
+            EXPECT_NE(errors.front().find(c.error), std::string::npos) << errors.front();
+            continue;
+        }
+        ASSERT_TRUE(errors.empty()) << testkit::joined(errors);
+        for (const char* path : {"Outer/Inner", "Second/Inner"}) {
+            const Object* inner = kit.scene().find(path);
+            ASSERT_NE(inner, nullptr) << path;
+            ASSERT_NE(inner->get<Marker>(), nullptr) << path;
+            EXPECT_EQ(inner->get<Marker>()->id, c.id) << path;
+        }
+    }
+}
+
+TEST_F(SceneFileTest, ASceneEditedBetweenLoadsIsBuiltFromItsNewText) {
+    kit.write("prefabs/Car.json", kCarPrefab);
+    kit.writeScene("Street", R"([{"prefab": "Car", "name": "A"}])");
+    ASSERT_TRUE(kit.load("Street").empty()) << testkit::joined(kit.engine().loadErrors());
+    ASSERT_TRUE(kit.load("Street").empty()) << testkit::joined(kit.engine().loadErrors());
+    EXPECT_NE(kit.scene().find("A/Body/Door"), nullptr);
+
+    kit.writeScene("Street", R"([{"prefab": "Car", "name": "B", "components": [{"type": "Everything", "count": 4}]}])");
+    ASSERT_TRUE(kit.load("Street").empty()) << testkit::joined(kit.engine().loadErrors());
+    EXPECT_EQ(kit.scene().find("A"), nullptr);
+    EXPECT_EQ(at<Everything>("B").count, 4);
+
+    kit.writeScene("Street", R"([{"prefab": "Car", "name": "B", "components": [{"type": "Everything", "count": "x"}]}])");
+    eng::LogCapture diagnostics;
+    const std::vector<std::string> errors = kit.load("Street");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("scenes/Street.json: B"), std::string::npos) << errors.front();
+    EXPECT_NE(errors.front().find("Everything.count"), std::string::npos) << errors.front();
+}
+
 TEST(AssetFiles, AFileThatCannotBeUsedIsToldAboutByName) {
     struct Case {
         const char* what;
