@@ -176,7 +176,7 @@ struct SceneLoader::Context : FieldReader {
         return s;
     }
     bool hasMesh(const std::string& name) override { return meshes.find(name) != kNoMesh; }
-    bool hasImage(const std::string& name) override { return textures.contains(name); }
+    bool hasImage(const std::string& name) override { return textures.find(name) != nullptr; }
     EventBinding binding(const json& j) override {
         if (!j.is_object() || !j.contains("target") || !j.contains("call") || !j["call"].is_string())
             throw FieldError("a binding is {\"target\": PATH, \"call\": \"Type.Handler\" | \"show\" | \"hide\"}");
@@ -344,7 +344,10 @@ json SceneLoader::expand(const json& node, const Where& at, std::vector<std::str
             fail("prefab", error);
             return json::object();
         }
-        out = expandPrefab(name, *p, at, chain, errors);
+        const std::string& rootName = textOf(*p, "name");
+        chain.push_back(name);
+        out = expand(*p, {"prefabs/" + name + ".json", at.path, rootName.empty() ? name : rootName}, chain, errors);
+        chain.pop_back();
         if (!out.contains("name")) out["name"] = name;
         mergeNode(out, own);
     }
@@ -366,21 +369,6 @@ json SceneLoader::expand(const json& node, const Where& at, std::vector<std::str
                 mergeNode(*target, expand(partial, at.inside(path), chain, errors));
         }
     }
-    return out;
-}
-
-// The same wherever the prefab is placed (only errors name the place), so an expansion without
-// errors is kept and copied for the prefab's other instances.
-json SceneLoader::expandPrefab(const std::string& name, const json& content, const Where& at,
-                               std::vector<std::string>& chain, std::vector<std::string>& errors) {
-    Prefab& cached = prefabs_.at(name);  // read by prefab() just before
-    if (cached.expanded) return *cached.expanded;
-    const std::string rootName = textOf(content, "name");
-    const std::size_t before = errors.size();
-    chain.push_back(name);
-    json out = expand(content, {"prefabs/" + name + ".json", at.path, rootName.empty() ? name : rootName}, chain, errors);
-    chain.pop_back();
-    if (errors.size() == before) cached.expanded = out;
     return out;
 }
 
@@ -539,7 +527,8 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, const js
         if (node.is_object()) objects = std::min(objects + measure(node, {file, objectName(node)}).objects, kMaxObjects + 1);
     if (!withinLimits(objects, file, errors)) return nullptr;
     Context ctx(services_, *scene, file, errors);
-    if (lastScene_.scene == sceneName && !lastScene_.trees.empty() && lastScene_.doc == doc) {
+    const bool again = lastScene_.scene == sceneName && !lastScene_.trees.empty() && lastScene_.doc == doc;
+    if (again) {
         ctx.trees = std::move(lastScene_.trees);
         for (const auto& tree : ctx.trees) createTree(ctx, *tree, nullptr);
     } else {
@@ -556,7 +545,11 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, const js
     }
     setFields(ctx);
     if (errors.size() != before) return nullptr;
-    lastScene_ = {sceneName, doc, std::move(ctx.trees)};
+    if (!again) {
+        lastScene_.scene = sceneName;
+        lastScene_.doc = doc;
+    }
+    lastScene_.trees = std::move(ctx.trees);
     return scene;
 }
 

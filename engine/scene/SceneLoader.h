@@ -70,12 +70,9 @@ private:
         int height = 0;
     };
     Extent measure(const nlohmann::json& node, const Where& at);
-    // A prefab's content with the prefabs in it expanded, for an instance at `at`.
-    nlohmann::json expandPrefab(const std::string& name, const nlohmann::json& content, const Where& at,
-                                std::vector<std::string>& chain, std::vector<std::string>& errors);
     std::string prefabPath(const std::string& name) const;
     const nlohmann::json* prefab(const std::string& name, std::string& error);
-    // Prefabs are parsed, measured and expanded once and kept for later loads; a prefab file
+    // Prefabs are parsed and measured once and kept for later loads; a prefab file
     // changed since, or one that could not be read then, drops them all (what was measured of one
     // includes the prefabs inside it) and the last scene's expansion.
     void forgetChangedPrefabs();
@@ -89,7 +86,6 @@ private:
     struct Prefab {
         std::string text;  // the file as it was parsed
         nlohmann::json doc;
-        std::optional<nlohmann::json> expanded;  // once it has expanded without errors
     };
     std::unordered_map<std::string, Prefab> prefabs_;
     std::unordered_map<std::string, Extent> prefabExtents_;
