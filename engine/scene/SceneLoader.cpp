@@ -176,7 +176,7 @@ struct SceneLoader::Context : FieldReader {
         return s;
     }
     bool hasMesh(const std::string& name) override { return meshes.find(name) != kNoMesh; }
-    bool hasImage(const std::string& name) override { return textures.find(name) != nullptr; }
+    bool hasImage(const std::string& name) override { return textures.contains(name); }
     EventBinding binding(const json& j) override {
         if (!j.is_object() || !j.contains("target") || !j.contains("call") || !j["call"].is_string())
             throw FieldError("a binding is {\"target\": PATH, \"call\": \"Type.Handler\" | \"show\" | \"hide\"}");
