@@ -24,4 +24,25 @@ void BM_LoadGameplaySceneWithCourses(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGameplaySceneWithCourses)->Unit(benchmark::kMillisecond);
 
+// The player's way in: the menu was the last scene, so nothing of the gameplay scene's own
+// expansion is kept; only the parsed prefabs are.
+void BM_LoadGameplaySceneFromMenu(benchmark::State& state) {
+    bench::GameScene game;
+    eng::PrefStore& prefs = game.engine().prefs();
+    prefs.setInt("KontrollerFirst", 1);
+    prefs.setInt("StartGO", 1);
+    prefs.setInt("LevelPlayNew", 21);
+    for (auto _ : state) {
+        state.PauseTiming();
+        prefs.setInt("CheckpointPlayNew", 22);
+        const bool menu = game.load(game::kMenuScene);
+        state.ResumeTiming();
+        if (!menu || !game.load(game::kGameplayScene)) {
+            state.SkipWithError("the menu or the gameplay scene did not load");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LoadGameplaySceneFromMenu)->Unit(benchmark::kMillisecond);
+
 }  // namespace
