@@ -2,6 +2,8 @@
 // each shown), headless: the wait between the menu's button and the first gameplay frame.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "GameScene.h"
 #include "game/flow/Scenes.h"
 
@@ -44,5 +46,23 @@ void BM_LoadGameplaySceneFromMenu(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadGameplaySceneFromMenu)->Unit(benchmark::kMillisecond);
+
+// The first gameplay load after the game starts: no prefab parsed yet.
+void BM_LoadGameplaySceneFirstTime(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<bench::GameScene>();
+        game->engine().prefs().setInt("KontrollerFirst", 1);
+        state.ResumeTiming();
+        if (!game->load(game::kGameplayScene)) {
+            state.SkipWithError("the gameplay scene did not load");
+            return;
+        }
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadGameplaySceneFirstTime)->Unit(benchmark::kMillisecond);
 
 }  // namespace
