@@ -438,7 +438,8 @@ void SceneLoader::setFields(Context& ctx) {
         ctx.owner = &p.component->object();
         for (const auto& [key, value] : p.node->items()) {
             if (key == "type") continue;
-            auto where = [&] { return ctx.place(*ctx.owner, *p.origin) + ": " + type.name + "." + key + ": "; };
+            const std::string& name = key;  // a structured binding cannot be captured before clang 16
+            auto where = [&] { return ctx.place(*ctx.owner, *p.origin) + ": " + type.name + "." + name + ": "; };
             if (key == "enabled") {
                 if (value.is_boolean())
                     p.component->setEnabled(value.get<bool>());

@@ -23,7 +23,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, console_text  # noqa: E402
 
 WIDTH, HEIGHT = 915, 412  # a phone held sideways, in CSS pixels
-REFERENCE_WIDTH, REFERENCE_HEIGHT = 2560, 1440  # the UI's reference pixels (engine/platform/UiScale.h)
+REFERENCE_HEIGHT = 1440  # the UI's reference pixels (engine/platform/UiScale.h)
+NARROWEST_WIDTH = REFERENCE_HEIGHT * 4 / 3
 SCENARIO_TIMEOUT = 300
 SKIP = 77
 
@@ -34,9 +35,11 @@ def skip(reason):
 
 
 def to_page(x, y):
-    """UI reference pixels to CSS pixels of the canvas: the height fits, the width is centred."""
+    """UI reference pixels to CSS pixels of the canvas: the height fits and the laid-out screen is
+    as wide as the canvas (centred when the canvas is narrower than 4:3)."""
     scale = HEIGHT / REFERENCE_HEIGHT
-    return (WIDTH - REFERENCE_WIDTH * scale) / 2 + x * scale, y * scale
+    width = max(WIDTH / scale, NARROWEST_WIDTH)
+    return (WIDTH - width * scale) / 2 + x * scale, y * scale
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
