@@ -377,11 +377,20 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
         ScenarioRunner& runner = *ownRunner;
         if (setup.scenarioSteps) setup.scenarioSteps(runner, engine);
         if (Presenter* shown = presenter.get()) {
-            runner.setFrameHook([shown] {
+            const bool everyFrame = !opt.shotsOnly;
+            runner.setFrameHook([shown, everyFrame] {
                 shown->poll();
-                shown->draw();
+                if (everyFrame) shown->draw();
             });
-            runner.setScreenshotHandler([shown](const std::string& file) { return shown->draw(file); });
+            runner.setScreenshotHandler([shown, everyFrame](const std::string& file) {
+                // Views the renderer refreshes only every other frame (the mirror) are brought up
+                // to date first when the frames before were not drawn.
+                if (!everyFrame) {
+                    shown->draw();
+                    shown->draw();
+                }
+                return shown->draw(file);
+            });
         }
 #ifdef __EMSCRIPTEN__
         if (const int refused = runner.startFile(opt.scenario)) return refused;

@@ -16,6 +16,7 @@ const char* const kUsage =
     "  --screenshot FILE     write the last frame drawn to a PNG (with --frames)\n"
     "  --stats               print the CPU time spent drawing and the draw calls per frame\n"
     "  --dump-frame FILE     write the scene draw calls of the last two frames (with --frames)\n"
+    "  --shots-only          with --scenario in a window, draw only the screenshots\n"
     "  --scene NAME          start in this scene\n"
     "  --content DIR         content folder (scenes, prefabs, assets)\n"
     "  --help                this text\n";
@@ -56,6 +57,7 @@ LaunchOptions parseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--scene") o.scene = value();
         else if (a == "--screenshot") o.screenshot = value();
         else if (a == "--stats") o.stats = true;
+        else if (a == "--shots-only") o.shotsOnly = true;
         else if (a == "--dump-frame") o.dumpFrame = value();
         else if (a == "--windowed") {
             o.windowed = true;
@@ -71,6 +73,8 @@ LaunchOptions parseCommandLine(const std::vector<std::string>& args) {
         else o.error = "unknown option " + a;
     }
     if (o.error.empty() && !o.dumpFrame.empty() && o.frames < 2) o.error = "--dump-frame needs --frames of 2 or more";
+    if (o.error.empty() && o.shotsOnly && (o.scenario.empty() || o.headless))
+        o.error = "--shots-only needs --scenario and a window";
     return o;
 }
 

@@ -17,6 +17,7 @@ struct LaunchOptions {
     int windowWidth = 1280, windowHeight = 720;
     std::string screenshot;  // written after the last frame
     bool stats = false;      // report drawing cost and draw calls at the end
+    bool shotsOnly = false;  // a scenario's frames are played unseen but for its screenshots
     std::string dumpFrame;   // where the last two frames' scene draw calls are written
     bool help = false;
     std::string error;  // set when the command line is refused; the usage text follows it

@@ -37,6 +37,13 @@ TEST(CommandLine, AWindowWithoutASizeKeepsTheDefaultAndTheNextOption) {
     EXPECT_EQ(eng::parseCommandLine({}).frames, -1);
 }
 
+TEST(CommandLine, ScreenshotsAloneAreDrawnOnlyWhenAsked) {
+    const eng::LaunchOptions o = eng::parseCommandLine({"--windowed", "--scenario", "a.txt", "--shots-only"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_TRUE(o.shotsOnly);
+    EXPECT_FALSE(eng::parseCommandLine({"--windowed", "--scenario", "a.txt"}).shotsOnly);
+}
+
 TEST(CommandLine, RefusesMalformedValues) {
     struct Case {
         Args args;
@@ -66,6 +73,8 @@ TEST(CommandLine, RefusesMalformedValues) {
         {{"--dump-frame", "f.bin"}, "--dump-frame needs --frames of 2 or more"},
         {{"--frames", "1", "--dump-frame", "f.bin"}, "--dump-frame needs --frames of 2 or more"},
         {{"--dump-frame"}, "--dump-frame needs a value"},
+        {{"--shots-only", "--windowed"}, "--shots-only needs --scenario and a window"},
+        {{"--shots-only", "--scenario", "a.txt", "--headless"}, "--shots-only needs --scenario and a window"},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -163,4 +163,53 @@ INSTANTIATE_TEST_SUITE_P(Menus, PanelLayout,
                              return std::string(p.param.scene) + (p.param.language ? "Turkish" : "English");
                          });
 
+void collectButtons(const eng::Object& o, std::vector<const eng::Object*>& out) {
+    if (!o.activeInHierarchy()) return;
+    if (o.get<eng::Button>() && o.get<eng::Widget>()) out.push_back(&o);
+    for (const eng::Object* child : o.children()) collectButtons(*child, out);
+}
+
+// What a screen shows at once, as the player finds it: no button lies under another, where a
+// press would land on the wrong one.
+struct Shown {
+    const char* name;
+    const char* steps;
+    const char* view;  // under "Canvas"
+};
+
+void PrintTo(const Shown& c, std::ostream* out) { *out << c.name; }
+
+class ButtonsApart : public testkit::GameFixture, public ::testing::WithParamInterface<Shown> {};
+
+TEST_P(ButtonsApart, NoButtonLiesUnderAnother) {
+    const Shown& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(play(c.steps));
+    const eng::Object* view = engine_.scene()->find(std::string("Canvas/") + c.view);
+    ASSERT_NE(view, nullptr) << c.view;
+    ASSERT_TRUE(view->activeInHierarchy()) << c.view;
+    std::vector<const eng::Object*> buttons;
+    collectButtons(*view, buttons);
+
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine_.ui().setScreenWidth(eng::uiTransformFor(width, height).width);
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                const eng::Object& a = *buttons[i];
+                const eng::Object& b = *buttons[j];
+                if (isAncestor(a, b) || isAncestor(b, a)) continue;
+                const eng::Rect ra = a.get<eng::Widget>()->rect();
+                const eng::Rect rb = b.get<eng::Widget>()->rect();
+                EXPECT_FALSE(overlap(ra, rb)) << a.path() << " " << describe(ra) << " runs into " << b.path() << " "
+                                              << describe(rb);
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ButtonsApart,
+                         ::testing::Values(Shown{"Garage", "load Garage\npress Canvas/MainMenu/GarageButton\nseconds 1",
+                                                 "GarageView"},
+                                           Shown{"Menu", "load Garage\nseconds 1", "MainMenu"}),
+                         [](const ::testing::TestParamInfo<Shown>& p) { return std::string(p.param.name); });
+
 }  // namespace
