@@ -72,9 +72,9 @@ private:
 std::unique_ptr<eng::Engine> cities(const Content& content, int copies) {
     auto engine = std::make_unique<eng::Engine>(types(), std::make_unique<eng::MemoryPrefStore>(), content.dir());
     engine->sounds().loadDirectory(content.dir(), [](const std::string& e) { std::cerr << e << "\n"; });
-    game::registerModels(engine->meshes());  // the prefabs name their meshes and walk cycles
     for (const auto& e : std::filesystem::directory_iterator(std::string(DEVRIYE_CONTENT_DIR) + "/assets"))
         if (const std::string error = engine->assets().loadFile(e.path().string()); !error.empty()) std::cerr << error << "\n";
+    game::prepareGame(*engine);  // the prefabs name the game's meshes, walk cycles and outfits
     engine->loadScene("Empty");
     engine->frame(0);
     eng::SceneLoader loader(engine->services(), engine->contentDir());
@@ -83,7 +83,12 @@ std::unique_ptr<eng::Engine> cities(const Content& content, int copies) {
         for (const char* prefab : {"City", "BotCars"})
             if (eng::Object* root = loader.instantiate(*engine->scene(), prefab, nullptr, errors))
                 root->setPosition({1000.f * static_cast<float>(i), 0, 0});
-    for (const auto& e : errors) std::cerr << e << "\n";
+    if (!errors.empty()) {
+        // A city that lost some of its objects would be measured as a cheaper one.
+        for (const auto& e : errors) std::cerr << e << "\n";
+        std::cerr << "the city did not load whole\n";
+        std::exit(1);
+    }
     engine->runPendingStarts();
     // Five seconds: the lamps have lain still for the two that physics waits before they sleep,
     // and the traffic has got going.
