@@ -60,12 +60,12 @@ void Object::setParent(Object* parent, bool keepWorldTransform) {
     Object* old = parent_;
     if (old) {
         old->children_.erase(std::find(old->children_.begin(), old->children_.end(), this));
-        old->addWatchedBelow(-watchedBelow_);
+        leaveParent();
     }
     parent_ = parent;
     if (parent) {
         parent->children_.push_back(this);
-        parent->addWatchedBelow(watchedBelow_);
+        joinParentWatches();
     }
     scene_->parentChanged(*this, old);
     markTransformChanged();
@@ -113,35 +113,70 @@ void Object::markTransformChanged() {
 }
 
 void Object::queueWatchedMoves() {
-    if (watches_ > 0 && !moveQueued_) {
+    if (watchers_ && !moveQueued_) {
         moveQueued_ = true;
         scene_->moved_.push_back(this);
     }
-    if (watchedBelow_ > watches_)
-        for (Object* c : children_)
-            if (c->watchedBelow_ > 0) c->queueWatchedMoves();
+    for (Object* c : watchedChildren_) c->queueWatchedMoves();
 }
 
 void Object::addWatchedBelow(int delta) {
-    for (Object* o = this; o; o = o->parent_) o->watchedBelow_ += delta;
+    for (Object* o = this; o; o = o->parent_) {
+        const bool was = o->watchedBelow_ > 0;
+        o->watchedBelow_ += delta;
+        if (o->parent_ && was != (o->watchedBelow_ > 0)) o->parent_->setWatchedChild(*o, !was);
+    }
 }
 
-void Object::watchMoves() {
-    ++watches_;
+void Object::leaveParent() {
+    if (inParentFresh_) {
+        auto& fresh = parent_->freshChildren_;
+        fresh.erase(std::find(fresh.begin(), fresh.end(), this));
+        inParentFresh_ = false;
+    }
+    if (watchedBelow_ == 0) return;
+    parent_->setWatchedChild(*this, false);
+    parent_->addWatchedBelow(-watchedBelow_);
+}
+
+void Object::joinParentWatches() {
+    if (watchedBelow_ == 0) return;
+    parent_->setWatchedChild(*this, true);
+    parent_->addWatchedBelow(watchedBelow_);
+}
+
+void Object::setWatchedChild(Object& child, bool watched) {
+    if (watched)
+        watchedChildren_.push_back(&child);
+    else
+        watchedChildren_.erase(std::find(watchedChildren_.begin(), watchedChildren_.end(), &child));
+}
+
+void Object::watchMoves(MoveWatcher& watcher) {
+    watcher.next_ = watchers_;
+    watchers_ = &watcher;
     addWatchedBelow(1);
 }
 
-void Object::unwatchMoves() {
-    if (watches_ == 0) return;
-    --watches_;
-    addWatchedBelow(-1);
+void Object::unwatchMoves(MoveWatcher& watcher) {
+    for (MoveWatcher** at = &watchers_; *at; at = &(*at)->next_)
+        if (*at == &watcher) {
+            *at = watcher.next_;
+            watcher.next_ = nullptr;
+            addWatchedBelow(-1);
+            return;
+        }
 }
 
 void Object::markWorldStale() {
     if (world_.stale) return;  // and so is everything below
     world_.stale = true;
     world_.matrixStale = true;
-    for (Object* c : children_) c->markWorldStale();
+    for (Object* c : freshChildren_) {
+        c->inParentFresh_ = false;
+        c->markWorldStale();
+    }
+    freshChildren_.clear();
 }
 
 void Object::refreshWorld() const {
@@ -154,6 +189,10 @@ void Object::refreshWorld() const {
     }
     ++world_.version;
     world_.stale = false;
+    if (parent_ && !inParentFresh_) {
+        inParentFresh_ = true;
+        parent_->freshChildren_.push_back(const_cast<Object*>(this));
+    }
 }
 
 void Object::refreshMatrix() const {

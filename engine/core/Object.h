@@ -17,6 +17,20 @@ class Scene;
 
 enum class Space { Self, World };
 
+// What watches an object's moves (a physics body) links itself into the object, so that whoever
+// takes the scene's moved objects reaches their watchers without a lookup.
+class MoveWatcher {
+public:
+    MoveWatcher* nextWatcher() const { return next_; }
+
+protected:
+    ~MoveWatcher() = default;
+
+private:
+    friend class Object;
+    MoveWatcher* next_ = nullptr;
+};
+
 // Aligned so that what a read of an unmoved object's world position touches, and what a move
 // writes, sit in the first cache line.
 class alignas(64) Object {
@@ -87,9 +101,10 @@ public:
     // included; lets physics skip unmoved bodies.
     std::uint64_t transformVersion() const { return world().version; }
     // A watched object is queued on its scene (Scene::takeMoved) when it or a parent moves, so
-    // that physics looks only at the bodies that moved. Watches count: each one is undone once.
-    void watchMoves();
-    void unwatchMoves();
+    // that physics looks only at the bodies that moved. Each watch is undone once.
+    void watchMoves(MoveWatcher& watcher);
+    void unwatchMoves(MoveWatcher& watcher);
+    MoveWatcher* firstWatcher() const { return watchers_; }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     // The component of exactly type T: a type derived from T does not count.
@@ -137,6 +152,11 @@ private:
     Quat localFromWorld(Quat q) const;
     void queueWatchedMoves();
     void addWatchedBelow(int delta);
+    // This object leaves or joins its parent's lists and watch count; called around a change of
+    // parent.
+    void leaveParent();
+    void joinParentWatches();
+    void setWatchedChild(Object& child, bool watched);
     // The cached world transform. Stale here means stale in the whole subtree, so marking stops
     // at an object already stale and moving a parent of many children stays cheap. The matrix is
     // made only when asked for: many readers want just the position and rotation. Grouping
@@ -166,16 +186,21 @@ private:
     int watchedBelow_ = 0;  // watches on this object and every object under it
     Object* parent_ = nullptr;
     Vec3 localPosition_{0};
-    int watches_ = 0;
+    MoveWatcher* watchers_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool born_ = false;  // became part of the live scene: activation callbacks may run
     bool moveQueued_ = false;
+    mutable bool inParentFresh_ = false;  // listed in the parent's freshChildren_
     bool destroyed_ = false;
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     std::uint32_t order_ = 0;  // place in the scene's depth-first order, numbered by the scene
     std::vector<Object*> children_;
+    std::vector<Object*> watchedChildren_;  // children with watches on or under them
+    // Children read since this object last moved: the others are stale already, and a move visits
+    // only these (a car's wheels and lamps go unread in a headless run).
+    mutable std::vector<Object*> freshChildren_;
     mutable Mat4 worldMatrix_{1.f};
     Scene* scene_;
     std::string name_;

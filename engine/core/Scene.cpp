@@ -206,7 +206,7 @@ void Scene::destroyNow(Object& object) {
     // Detached but kept until the scene ends, so references held elsewhere stay safe to read.
     hierarchyChanged();
     if (object.parent_) {
-        object.parent_->addWatchedBelow(-object.watchedBelow_);
+        object.leaveParent();
         auto& siblings = object.parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
         object.parent_ = nullptr;

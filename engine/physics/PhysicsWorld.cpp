@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
@@ -43,8 +42,9 @@ float clamp01(float v) { return std::min(1.f, std::max(0.f, v)); }
 
 }  // namespace
 
-// One Bullet collision object: a Rigidbody's compound body, or a collider on its own.
-struct PhysicsBody {
+// One Bullet collision object: a Rigidbody's compound body, or a collider on its own. It watches
+// the object it follows, which links it in for the step to find when the object moves.
+struct PhysicsBody : MoveWatcher {
     Rigidbody* rigidbody = nullptr;
     Collider* alone = nullptr;
     Rigidbody* ridesOn = nullptr;  // for a collider on its own: the Rigidbody above it when built
@@ -57,6 +57,7 @@ struct PhysicsBody {
     btVector3 inertia{0, 0, 0};
     std::uint64_t syncedVersion = 0;
     std::size_t slot = 0;  // in the world's list of bodies
+    std::size_t rigidSlot = 0;  // in the world's list of built Rigidbodies
     bool wasActive = false;
     btVector3 velocity{0, 0, 0}, spin{0, 0, 0};  // before the step, for relative speeds
 
@@ -147,20 +148,51 @@ bool hasKey(const std::vector<Touch>& list, std::uint64_t key) {
 
 }  // namespace
 
+// Bullet's step visits every collision object to save kinematic motion and to refresh bounding
+// boxes. Most of a city is static, and a static object's box is refreshed when it is moved, so
+// these visit only what moves by itself: the bodies of Rigidbodies and the ghosts.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+              btCollisionConfiguration* config, const std::vector<PhysicsBody*>& rigidbodies,
+              const std::vector<PhysicsBody*>& ghosts)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), rigidbodies_(rigidbodies), ghosts_(ghosts) {}
+
+    void updateAabbs() override {
+        for (const PhysicsBody* b : rigidbodies_) refresh(*b->object);
+        for (const PhysicsBody* g : ghosts_) refresh(*g->object);
+    }
+
+protected:
+    void saveKinematicState(btScalar dt) override {
+        for (const PhysicsBody* b : rigidbodies_) {
+            btRigidBody& body = *b->rigid();
+            if (body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject()) body.saveKinematicState(dt);
+        }
+    }
+
+private:
+    void refresh(btCollisionObject& o) {
+        if (m_forceUpdateAllAabbs || o.isActive()) updateSingleAabb(&o);
+    }
+    const std::vector<PhysicsBody*>& rigidbodies_;
+    const std::vector<PhysicsBody*>& ghosts_;
+};
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<PhysicsBody*> builtRigidbodies;  // the built bodies of Rigidbodies
+    std::vector<PhysicsBody*> ghosts;
+    StepWorld world{&dispatcher, &broadphase, &solver, &config, builtRigidbodies, ghosts};
     PairFilter filter;
     btGhostPairCallback ghostPairs;  // keeps each ghost's own list of overlaps
 
     std::vector<Rigidbody*> rigidbodies;  // registered
     std::vector<Collider*> colliders;
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
-    std::vector<PhysicsBody*> ghosts;
-    std::unordered_multimap<const Object*, PhysicsBody*> following;  // bodies by the object they follow
     std::vector<Rigidbody*> changedRigidbodies;  // enabled or disabled since the last step
     std::vector<Collider*> changedColliders;
     std::vector<Touch> touching;  // the last step's contacts, by key
@@ -172,6 +204,7 @@ struct PhysicsWorld::Impl {
     std::vector<Object*> moved;
     std::vector<Collider*> affected;
     std::vector<Rigidbody*> rebuilt;
+    std::vector<PhysicsBody*> awakeDynamic;  // dynamic bodies active before the step: they write back
 
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -266,20 +299,20 @@ struct PhysicsWorld::Impl {
     }
 
     void follow(PhysicsBody& b) {
-        Object& o = b.follows();
-        following.emplace(&o, &b);
-        o.watchMoves();
+        b.follows().watchMoves(b);
+        if (b.rigidbody) {
+            b.rigidSlot = builtRigidbodies.size();
+            builtRigidbodies.push_back(&b);
+        }
     }
 
     void unfollow(PhysicsBody& b) {
-        Object& o = b.follows();
-        const auto [first, last] = following.equal_range(&o);
-        for (auto it = first; it != last; ++it)
-            if (it->second == &b) {
-                following.erase(it);
-                break;
-            }
-        o.unwatchMoves();
+        b.follows().unwatchMoves(b);
+        if (b.rigidbody) {
+            builtRigidbodies[b.rigidSlot] = builtRigidbodies.back();
+            builtRigidbodies[b.rigidSlot]->rigidSlot = b.rigidSlot;
+            builtRigidbodies.pop_back();
+        }
     }
 
     void destroyBody(PhysicsBody& b) {
@@ -461,35 +494,33 @@ struct PhysicsWorld::Impl {
         addToWorld(b);
     }
 
-    // Changed settings reach Bullet; moved objects carry their bodies along.
+    // Changed settings reach Bullet and each body notes its state before the step; then moved
+    // objects carry their bodies along. One pass over the bodies: a city holds thousands.
     void syncFromObjects(Scene& scene) {
-        for (Rigidbody* rp : rigidbodies) {
-            Rigidbody& rb = *rp;
-            // The component alone tells whether anything changed: Bullet's body stays untouched.
-            if (rb.isKinematic == rb.appliedKinematic_ && rb.useGravity == rb.appliedGravity_ && rb.drag == rb.appliedDrag_)
-                continue;
-            PhysicsBody* b = bodyOfRigidbody(rb);
-            if (!b) continue;
-            btRigidBody& body = *b->rigid();
-            if (rb.isKinematic != rb.appliedKinematic_) switchKind(*b);
-            if (rb.useGravity != rb.appliedGravity_) applyGravity(*b);
-            if (rb.drag != rb.appliedDrag_) {
-                body.setDamping(clamp01(rb.drag), kAngularDamping);
-                rb.appliedDrag_ = rb.drag;
-            }
+        awakeDynamic.clear();
+        for (PhysicsBody* b : builtRigidbodies) {
+            applySettings(*b);
+            const btRigidBody& body = *b->rigid();
+            b->wasActive = body.isActive();
+            b->velocity = body.getLinearVelocity();
+            b->spin = body.getAngularVelocity();
+            if (b->wasActive && b->dynamic()) awakeDynamic.push_back(b);
         }
         scene.takeMoved(moved);
-        for (const Object* o : moved) {
-            const auto [first, last] = following.equal_range(o);
-            for (auto it = first; it != last; ++it) carryAlong(*it->second);
+        for (const Object* o : moved)
+            for (MoveWatcher* w = o->firstWatcher(); w; w = w->nextWatcher()) carryAlong(static_cast<PhysicsBody&>(*w));
+    }
+
+    void applySettings(PhysicsBody& b) {
+        Rigidbody& rb = *b.rigidbody;
+        // The component alone tells whether anything changed: Bullet's body stays untouched.
+        if (rb.isKinematic == rb.appliedKinematic_ && rb.useGravity == rb.appliedGravity_ && rb.drag == rb.appliedDrag_) return;
+        if (rb.isKinematic != rb.appliedKinematic_) switchKind(b);
+        if (rb.useGravity != rb.appliedGravity_) applyGravity(b);
+        if (rb.drag != rb.appliedDrag_) {
+            b.rigid()->setDamping(clamp01(rb.drag), kAngularDamping);
+            rb.appliedDrag_ = rb.drag;
         }
-        for (Rigidbody* rp : rigidbodies)
-            if (PhysicsBody* b = bodyOfRigidbody(*rp)) {
-                const btRigidBody& body = *b->rigid();
-                b->wasActive = body.isActive();
-                b->velocity = body.getLinearVelocity();
-                b->spin = body.getAngularVelocity();
-            }
     }
 
     void carryAlong(PhysicsBody& b) {
@@ -508,16 +539,17 @@ struct PhysicsWorld::Impl {
         if (!b.rigidbody->isKinematic) {
             body.setInterpolationWorldTransform(t);
             body.activate();
+            if (!b.wasActive) {  // woken by the move: it writes back after this step
+                b.wasActive = true;
+                awakeDynamic.push_back(&b);
+            }
         }
     }
 
     void writeBack() {
-        for (Rigidbody* rp : rigidbodies) {
-            if (!rp->bullet_ || rp->appliedKinematic_) continue;  // asked of the component: most bodies are kinematic
-            PhysicsBody* b = bodyOfRigidbody(*rp);
-            if (!b->wasActive) continue;
+        for (PhysicsBody* b : awakeDynamic) {
             const btTransform t = shifted(b->rigid()->getWorldTransform(), -b->centerOfMass);
-            Object& o = rp->object();
+            Object& o = b->rigidbody->object();
             o.setPosition(fromBt(t.getOrigin()));
             o.setRotation(fromBt(t.getRotation()));
             b->syncedVersion = o.transformVersion();

@@ -229,6 +229,13 @@ TEST_F(ObjectsTest, EveryChangeAboveAnObjectOrOfItsParentShowsInTheNextRead) {
              c.grand.setPosition({30, 0, 0});
          },
          {31, 0, 2}, 0},
+        {"parent moved, child read, parent moved again",
+         [](Chain& c) {
+             c.parent.setLocalPosition({0, 0, 3});
+             (void)c.child.position();
+             c.parent.setLocalPosition({0, 0, 5});
+         },
+         {11, 0, 5}, 0},
         {"child moved, parent read, grandparent moved",
          [](Chain& c) {
              c.child.setLocalPosition({2, 0, 0});

@@ -185,20 +185,23 @@ TEST(Physics, AnOverlapEndsExactlyOnceWhenEitherSideGoes) {
 TEST(Physics, AMovedStaticColliderStillFollows) {
     struct Case {
         const char* what;
-        int depth;  // how many objects above the collider the move is made on
+        int depth;  // how many objects above the collider the move is made on; 3: a new parent
     };
-    for (const Case& k : {Case{"its own object moved", 0}, Case{"its parent moved", 1}, Case{"its grandparent moved", 2}}) {
+    for (const Case& k : {Case{"its own object moved", 0}, Case{"its parent moved", 1}, Case{"its grandparent moved", 2},
+                          Case{"a parent it was moved under moved", 3}}) {
         SCOPED_TRACE(k.what);
         Yard y;
         Object& grandparent = y.scene().createObject("Block");
         Object& parent = y.scene().createObject("Street", &grandparent);
         Object& wall = y.box("Wall", Vec3(-20, 1, 0), Vec3(1, 2, 6), false, &parent);
+        Object& other = y.scene().createObject("Other");
         Object& car = y.car("Car", Vec3(0, 1, 0));
         Recorder& atCar = y.listen(car);
         y.steps(3);
         ASSERT_TRUE(atCar.log.empty());
 
-        Object* const moved[] = {&wall, &parent, &grandparent};
+        if (k.depth == 3) wall.setParent(&other);
+        Object* const moved[] = {&wall, &parent, &grandparent, &other};
         moved[k.depth]->translate(Vec3(20, 0, 3), Space::World);  // the wall now stands in the sensor
         y.steps(1);
         EXPECT_EQ(atCar.log, std::vector<std::string>{"enter Wall"});
