@@ -175,7 +175,7 @@ Vec3 rgb(const Color& c, float scale = 1) { return Vec3(c.r, c.g, c.b) * scale; 
 }  // namespace
 
 struct GlRenderer::Impl {
-    explicit Impl(TextureLibrary& library) : textures(library), library(library) {}
+    explicit Impl(TextureLibrary& library) : textures(library), textureLibrary(library) {}
     ~Impl();
 
     bool init(std::string* error);
@@ -195,7 +195,7 @@ struct GlRenderer::Impl {
     void updateSurfaces();
 
     GlTextureCache textures;
-    TextureLibrary& library;
+    TextureLibrary& textureLibrary;
     std::unique_ptr<UiRenderer> ui;
     GLuint sceneProgram = 0, skyProgram = 0, particleProgram = 0, flareProgram = 0, shadowProgram = 0;
     GLuint instanceBuffer = 0, emptyVao = 0, particleVao = 0, particleCorners = 0, particleBuffer = 0;
@@ -355,11 +355,11 @@ bool GlRenderer::Impl::initShadows() {
 
 // The surface layers as one array texture; uploaded again when any layer changes.
 void GlRenderer::Impl::updateSurfaces() {
-    const std::vector<std::string>& names = library.surfaces();
+    const std::vector<std::string>& names = textureLibrary.surfaces();
     std::vector<const TextureData*> layers;
     std::vector<std::uint32_t> revisions;
     for (const std::string& name : names) {
-        const TextureData* data = library.find(name);
+        const TextureData* data = textureLibrary.find(name);
         layers.push_back(data);
         revisions.push_back(data ? data->revision : 0);
     }
@@ -633,7 +633,7 @@ void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& fr
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        const GLuint texture = batch.texture.empty() ? 0 : textures.get(batch.texture);
+        const GLuint texture = batch.texture == kNoTexture ? 0 : textures.get(textureLibrary.name(batch.texture));
         glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTexture);
         glBindVertexArray(mesh->vao);
         bindInstances(batch.first);
@@ -811,7 +811,7 @@ void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int f
     // Pictures painted on first use are painted before this frame touches GL: some of them are
     // drawn by this very renderer.
     for (const UiItem& item : frame.ui)
-        if (!item.image.empty()) r.library.find(item.image);
+        if (!item.image.empty()) r.textureLibrary.find(item.image);
     r.drawCalls = 0;
     r.ownSeconds = 0;
     if (fbWidth <= 0 || fbHeight <= 0) return;  // minimised

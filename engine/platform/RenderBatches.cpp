@@ -46,15 +46,26 @@ bool groundOverlay(const DrawItem& item, const MeshData& mesh) {
     return glm::length(up) > 0 && up.y > 0.99f * glm::length(up);
 }
 
-void appendBatches(BatchPlan& plan, const std::vector<DrawItem>& draws, std::size_t begin, bool blended) {
-    for (std::size_t i = begin; i < plan.order.size(); ++i) {
-        const DrawItem& item = draws[plan.order[i]];
-        DrawBatch* last = plan.batches.empty() ? nullptr : &plan.batches.back();
-        if (last && last->blended == blended && last->mesh == item.mesh && last->texture == item.texture) {
-            ++last->count;
+// An item in view, with what it batches by and its squared distance from the eye.
+struct Entry {
+    std::uint64_t batch;  // mesh and texture
+    float distance;
+    std::uint32_t index;
+};
+
+std::uint64_t batchKey(const DrawItem& item) { return std::uint64_t(item.mesh) << 32 | item.texture; }
+
+// Appends the entries in order, a new batch wherever mesh or texture changes.
+void appendBatches(BatchPlan& plan, const std::vector<DrawItem>& draws, const std::vector<Entry>& entries, bool blended) {
+    const std::size_t begin = plan.order.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        plan.order.push_back(entries[i].index);
+        if (i > 0 && entries[i].batch == entries[i - 1].batch) {
+            ++plan.batches.back().count;
             continue;
         }
-        plan.batches.push_back({item.mesh, item.texture, blended, std::uint32_t(i), 1});
+        const DrawItem& item = draws[entries[i].index];
+        plan.batches.push_back({item.mesh, item.texture, blended, std::uint32_t(begin + i), 1});
     }
 }
 
@@ -68,7 +79,7 @@ BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& mes
     // vertical scale, which is the length of the matrix's second row.
     const Mat4 rows = glm::transpose(viewProjection);
     const float pixelsAtUnitDepth = glm::length(Vec3(rows[1])) * float(viewportHeight) * 0.5f;
-    std::vector<std::pair<float, std::uint32_t>> opaque, overlays, blended;
+    std::vector<Entry> opaque, overlays, blended;
     for (std::uint32_t i = 0; i < draws.size(); ++i) {
         if (!drawable(draws[i], meshes)) continue;
         const Sphere bounds = worldBounds(draws[i], meshes.get(draws[i].mesh));
@@ -79,32 +90,25 @@ BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& mes
         const Vec3 d = bounds.centre - eye;
         const bool translucent = draws[i].color.a < 1;
         auto& list = !translucent ? opaque : groundOverlay(draws[i], meshes.get(draws[i].mesh)) ? overlays : blended;
-        list.emplace_back(glm::dot(d, d), i);
+        list.push_back({batchKey(draws[i]), glm::dot(d, d), i});
     }
     // Near to far within a batch lets the depth test skip shading what is hidden behind.
-    std::sort(opaque.begin(), opaque.end(), [&](const auto& a, const auto& b) {
-        const DrawItem &x = draws[a.second], &y = draws[b.second];
-        return std::tie(x.mesh, x.texture, a.first, a.second) < std::tie(y.mesh, y.texture, b.first, b.second);
+    std::sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.batch, a.distance, a.index) < std::tie(b.batch, b.distance, b.index);
     });
-    for (const auto& entry : opaque) plan.order.push_back(entry.second);
-    appendBatches(plan, draws, 0, false);
+    appendBatches(plan, draws, opaque, false);
 
     // Ground overlays lie under every other blended thing and beside, not over, one another, so
-    // they go first and batch like opaque items.
-    std::sort(overlays.begin(), overlays.end(), [&](const auto& a, const auto& b) {
-        const DrawItem &x = draws[a.second], &y = draws[b.second];
-        return std::tie(x.mesh, x.texture, b.first, a.second) < std::tie(y.mesh, y.texture, a.first, b.second);
+    // they go first and batch like opaque items, far to near.
+    std::sort(overlays.begin(), overlays.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.batch, b.distance, a.index) < std::tie(b.batch, a.distance, b.index);
     });
-    const std::size_t firstOverlay = plan.order.size();
-    for (const auto& entry : overlays) plan.order.push_back(entry.second);
-    appendBatches(plan, draws, firstOverlay, true);
+    appendBatches(plan, draws, overlays, true);
 
-    std::sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    std::sort(blended.begin(), blended.end(), [](const Entry& a, const Entry& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.index < b.index;
     });
-    const std::size_t firstBlended = plan.order.size();
-    for (const auto& entry : blended) plan.order.push_back(entry.second);
-    appendBatches(plan, draws, firstBlended, true);
+    appendBatches(plan, draws, blended, true);
     return plan;
 }
 
@@ -123,7 +127,7 @@ BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const MeshLibrar
     for (std::uint32_t i = 0; i < plan.order.size(); ++i) {
         const MeshId mesh = draws[plan.order[i]].mesh;
         if (!plan.batches.empty() && plan.batches.back().mesh == mesh) ++plan.batches.back().count;
-        else plan.batches.push_back({mesh, "", false, i, 1});
+        else plan.batches.push_back({mesh, kNoTexture, false, i, 1});
     }
     return plan;
 }

@@ -13,7 +13,7 @@ namespace eng {
 
 struct DrawBatch {
     MeshId mesh = kNoMesh;
-    std::string texture;
+    TextureId texture = kNoTexture;
     bool blended = false;
     std::uint32_t first = 0, count = 0;  // a range of BatchPlan::order
 };
