@@ -12,11 +12,6 @@ bool drawable(const DrawItem& item, const MeshLibrary& meshes) {
     return item.mesh != kNoMesh && item.mesh < meshes.size() && !meshes.get(item.mesh).indices.empty();
 }
 
-struct Sphere {
-    Vec3 centre;
-    float radius;
-};
-
 Sphere worldBounds(const DrawItem& item, const MeshData& mesh) {
     const Mat4& m = item.model;
     const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
@@ -71,8 +66,16 @@ void appendBatches(BatchPlan& plan, const std::vector<DrawItem>& draws, const st
 
 }  // namespace
 
-BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, const Mat4& viewProjection,
-                      Vec3 eye, int viewportHeight) {
+std::vector<Sphere> itemBounds(const std::vector<DrawItem>& draws, const MeshLibrary& meshes) {
+    std::vector<Sphere> bounds;
+    bounds.reserve(draws.size());
+    for (const DrawItem& item : draws)
+        bounds.push_back(drawable(item, meshes) ? worldBounds(item, meshes.get(item.mesh)) : Sphere{Vec3(0), -1});
+    return bounds;
+}
+
+BatchPlan planBatches(const std::vector<DrawItem>& draws, const std::vector<Sphere>& bounds, const MeshLibrary& meshes,
+                      const Mat4& viewProjection, Vec3 eye, int viewportHeight) {
     BatchPlan plan;
     const std::array<Vec4, 6> planes = frustumPlanes(viewProjection);
     // Pixels per unit of radius at a depth of one unit: half the viewport over the projection's
@@ -81,13 +84,12 @@ BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& mes
     const float pixelsAtUnitDepth = glm::length(Vec3(rows[1])) * float(viewportHeight) * 0.5f;
     std::vector<Entry> opaque, overlays, blended;
     for (std::uint32_t i = 0; i < draws.size(); ++i) {
-        if (!drawable(draws[i], meshes)) continue;
-        const Sphere bounds = worldBounds(draws[i], meshes.get(draws[i].mesh));
-        if (outside(planes, bounds)) continue;
-        const float depth = glm::dot(Vec3(rows[3]), bounds.centre) + rows[3].w;
-        if (viewportHeight > 0 && depth > bounds.radius && bounds.radius * pixelsAtUnitDepth < kSmallestPixels * depth)
+        const Sphere& sphere = bounds[i];
+        if (sphere.radius < 0 || outside(planes, sphere)) continue;
+        const float depth = glm::dot(Vec3(rows[3]), sphere.centre) + rows[3].w;
+        if (viewportHeight > 0 && depth > sphere.radius && sphere.radius * pixelsAtUnitDepth < kSmallestPixels * depth)
             continue;
-        const Vec3 d = bounds.centre - eye;
+        const Vec3 d = sphere.centre - eye;
         const bool translucent = draws[i].color.a < 1;
         auto& list = !translucent ? opaque : groundOverlay(draws[i], meshes.get(draws[i].mesh)) ? overlays : blended;
         list.push_back({batchKey(draws[i]), glm::dot(d, d), i});
@@ -112,15 +114,14 @@ BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& mes
     return plan;
 }
 
-BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes,
+BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const std::vector<Sphere>& bounds,
                             const Mat4& lightViewProjection, float smallestRadius) {
     BatchPlan plan;
     const std::array<Vec4, 6> planes = frustumPlanes(lightViewProjection);
     for (std::uint32_t i = 0; i < draws.size(); ++i) {
-        const DrawItem& item = draws[i];
-        if (!drawable(item, meshes) || item.color.a < 1) continue;
-        const Sphere bounds = worldBounds(item, meshes.get(item.mesh));
-        if (bounds.radius >= smallestRadius && !outside(planes, bounds)) plan.order.push_back(i);
+        const Sphere& sphere = bounds[i];
+        if (sphere.radius < 0 || draws[i].color.a < 1) continue;
+        if (sphere.radius >= smallestRadius && !outside(planes, sphere)) plan.order.push_back(i);
     }
     std::stable_sort(plan.order.begin(), plan.order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return draws[a].mesh < draws[b].mesh; });
@@ -132,14 +133,12 @@ BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const MeshLibrar
     return plan;
 }
 
-std::array<float, kLightsPerItem> lightsTouching(const DrawItem& item, const MeshData& mesh,
-                                                 const std::vector<Vec4>& positionRange) {
+std::array<float, kLightsPerItem> lightsTouching(const Sphere& bounds, const std::vector<Vec4>& positionRange) {
     std::array<float, kLightsPerItem> chosen;
     chosen.fill(-1);
     std::array<float, kLightsPerItem> gaps;
     gaps.fill(0);
     int count = 0;
-    const Sphere bounds = worldBounds(item, mesh);
     for (std::size_t i = 0; i < positionRange.size(); ++i) {
         const Vec4& light = positionRange[i];
         const float gap = glm::length(Vec3(light) - bounds.centre) - bounds.radius - light.w;

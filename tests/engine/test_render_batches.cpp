@@ -37,7 +37,7 @@ protected:
         return d;
     }
     eng::BatchPlan plan(const std::vector<DrawItem>& draws) const {
-        return eng::planBatches(draws, meshes, viewProjection, Vec3(0));
+        return eng::planBatches(draws, eng::itemBounds(draws, meshes), meshes, viewProjection, Vec3(0));
     }
 
     eng::Mat4 viewProjection = glm::ortho(-1e4f, 1e4f, -1e4f, 1e4f, -1e4f, 1e4f);
@@ -86,7 +86,8 @@ TEST_F(Batches, SpecksTooSmallForTheViewportAreLeftOut) {
         {0.5f, 68, true},  // the eye inside the bounds
     };
     for (const Case& c : cases) {
-        const eng::BatchPlan p = eng::planBatches({item(house, Vec3(0, 0, -c.distance))}, meshes, view, Vec3(0), c.viewportHeight);
+        const std::vector<DrawItem> draws = {item(house, Vec3(0, 0, -c.distance))};
+        const eng::BatchPlan p = eng::planBatches(draws, eng::itemBounds(draws, meshes), meshes, view, Vec3(0), c.viewportHeight);
         EXPECT_EQ(p.batches.size(), c.drawn ? 1u : 0u) << c.distance << " units away in " << c.viewportHeight << " pixels";
     }
 }
@@ -323,7 +324,7 @@ TEST_F(Batches, ShadowsTakeOpaqueItemsInTheLightsViewOneBatchPerMesh) {
     const std::vector<DrawItem> draws = {item(house, Vec3(0)), item(lamp, Vec3(1, 0, 0)),
                                          item(house, Vec3(2, 0, 0), 1, textures.id("brick")), item(glass, Vec3(3, 0, 0), 0.5f),
                                          item(house, Vec3(5e4f, 0, 0))};
-    const eng::BatchPlan p = eng::planShadowBatches(draws, meshes, viewProjection);
+    const eng::BatchPlan p = eng::planShadowBatches(draws, eng::itemBounds(draws, meshes), viewProjection);
     ASSERT_EQ(p.batches.size(), 2u) << "textures do not split a shadow batch; glass casts none";
     EXPECT_EQ(p.batches[0].mesh, house);
     EXPECT_EQ(p.batches[0].count, 2u) << "the house far outside the light's view is left out";
@@ -341,7 +342,7 @@ TEST_F(Batches, ShadowsLeaveOutCastersNarrowerThanAskedFor) {
         std::vector<std::uint32_t> kept;
     } cases[] = {{0, {0, 1}}, {0.7f, {0, 1}}, {0.72f, {1}}, {1.4f, {1}}, {1.5f, {}}};
     for (const auto& c : cases)
-        EXPECT_EQ(eng::planShadowBatches(draws, meshes, viewProjection, c.smallest).order, c.kept) << c.smallest;
+        EXPECT_EQ(eng::planShadowBatches(draws, eng::itemBounds(draws, meshes), viewProjection, c.smallest).order, c.kept) << c.smallest;
 }
 
 TEST_F(Batches, AnItemIsLitByTheNearestLightsThatReachIt) {
@@ -358,9 +359,9 @@ TEST_F(Batches, AnItemIsLitByTheNearestLightsThatReachIt) {
         {{{0, 0, 0, 2}, {0, 0, 0, 3}, {0, 0, 0, 4}, {0, 0, 0, 5}, {0, 0, 0, 6}, {0, 0, 0, 1.5f}},
          {4, 3, 2, 1}},                                      // only the few that reach furthest in
     };
-    const eng::MeshData& mesh = meshes.get(house);
+    const eng::Sphere bounds = eng::itemBounds({item(house, Vec3(0))}, meshes)[0];
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(eng::lightsTouching(item(house, Vec3(0)), mesh, cases[i].lights), cases[i].chosen);
+        EXPECT_EQ(eng::lightsTouching(bounds, cases[i].lights), cases[i].chosen);
     }
 }
