@@ -175,7 +175,7 @@ Vec3 rgb(const Color& c, float scale = 1) { return Vec3(c.r, c.g, c.b) * scale; 
 }  // namespace
 
 struct GlRenderer::Impl {
-    explicit Impl(TextureLibrary& library) : textures(library), library(library) {}
+    explicit Impl(TextureLibrary& library) : textures(library), textureLibrary(library) {}
     ~Impl();
 
     bool init(std::string* error);
@@ -192,10 +192,11 @@ struct GlRenderer::Impl {
     const GpuMesh* gpuMesh(MeshId id, const MeshLibrary& meshes);
     void upload(GpuMesh& gpu, const MeshData& data, const std::string& name);
     void bindInstances(std::uint32_t first);
+    const Instance& instanceOf(const DrawItem& item, std::uint32_t index);
     void updateSurfaces();
 
     GlTextureCache textures;
-    TextureLibrary& library;
+    TextureLibrary& textureLibrary;
     std::unique_ptr<UiRenderer> ui;
     GLuint sceneProgram = 0, skyProgram = 0, particleProgram = 0, flareProgram = 0, shadowProgram = 0;
     GLuint instanceBuffer = 0, emptyVao = 0, particleVao = 0, particleCorners = 0, particleBuffer = 0;
@@ -206,6 +207,12 @@ struct GlRenderer::Impl {
     std::size_t instanceCapacity = 0, particleCapacity = 0, flareCapacity = 0;
     std::vector<GpuMesh> meshes;
     std::vector<Instance> instances;
+    // This frame's items as every view sees them: bounds, and instances once a view has lit them
+    // (kept while the next view chooses the same lights).
+    std::vector<Sphere> bounds;
+    std::vector<Instance> itemInstances;
+    std::vector<bool> itemInstanced;
+    std::vector<Vec4> itemLights;
     long particlesUploaded = -1;  // the frame number they were last uploaded in; every view shares them
     std::vector<FlareInstance> flares;
     std::vector<Vec4> lightPositionRange, lightDirectionCos, lightColorSpot;
@@ -355,11 +362,11 @@ bool GlRenderer::Impl::initShadows() {
 
 // The surface layers as one array texture; uploaded again when any layer changes.
 void GlRenderer::Impl::updateSurfaces() {
-    const std::vector<std::string>& names = library.surfaces();
+    const std::vector<std::string>& names = textureLibrary.surfaces();
     std::vector<const TextureData*> layers;
     std::vector<std::uint32_t> revisions;
     for (const std::string& name : names) {
-        const TextureData* data = library.find(name);
+        const TextureData* data = textureLibrary.find(name);
         layers.push_back(data);
         revisions.push_back(data ? data->revision : 0);
     }
@@ -457,7 +464,7 @@ void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& 
         const ShadowCascade& cascade = cascades[std::size_t(c)];
         glViewport(c * kShadowMapSize, 0, kShadowMapSize, kShadowMapSize);
         OwnTime own(ownSeconds);
-        const BatchPlan plan = planShadowBatches(frame.draws, library, cascade.viewProjection,
+        const BatchPlan plan = planShadowBatches(frame.draws, bounds, cascade.viewProjection,
                                                  kSmallestCasterTexels[std::size_t(c)] * cascade.texel);
         if (plan.batches.empty()) continue;
         instances.clear();
@@ -594,19 +601,18 @@ void GlRenderer::Impl::setSceneUniforms(const ViewMatrices& view, const RenderFr
 void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& frame, const MeshLibrary& library,
                                  int viewportHeight) {
     OwnTime planning(ownSeconds);
-    const BatchPlan plan = planBatches(frame.draws, library, view.viewProjection, view.eye, viewportHeight);
+    const BatchPlan plan = planBatches(frame.draws, bounds, library, view.viewProjection, view.eye, viewportHeight);
     if (plan.batches.empty()) return;
     planning.stop();
     glUseProgram(sceneProgram);
     setSceneUniforms(view, frame);
     OwnTime filling(ownSeconds);
-    instances.clear();
-    for (std::uint32_t index : plan.order) {
-        const DrawItem& item = frame.draws[index];
-        const std::array<float, kLightsPerItem> lights = lightsTouching(item, library.get(item.mesh), lightPositionRange);
-        instances.push_back({item.model, item.color, item.emission, glm::inverseTranspose(glm::mat3(item.model)), lights,
-                             item.textureOffset});
+    if (lightPositionRange != itemLights) {
+        itemLights = lightPositionRange;
+        itemInstanced.assign(frame.draws.size(), false);
     }
+    instances.clear();
+    for (std::uint32_t index : plan.order) instances.push_back(instanceOf(frame.draws[index], index));
     filling.stop();
     streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, instances.data(), instances.size() * sizeof(Instance));
     glActiveTexture(GL_TEXTURE1);
@@ -633,7 +639,7 @@ void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& fr
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        const GLuint texture = batch.texture.empty() ? 0 : textures.get(batch.texture);
+        const GLuint texture = batch.texture == kNoTexture ? 0 : textures.get(textureLibrary.name(batch.texture));
         glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTexture);
         glBindVertexArray(mesh->vao);
         bindInstances(batch.first);
@@ -647,6 +653,16 @@ void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& fr
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+}
+
+const Instance& GlRenderer::Impl::instanceOf(const DrawItem& item, std::uint32_t index) {
+    Instance& instance = itemInstances[index];
+    if (!itemInstanced[index]) {
+        instance = {item.model, item.color, item.emission, glm::inverseTranspose(glm::mat3(item.model)),
+                    lightsTouching(bounds[index], lightPositionRange), item.textureOffset};
+        itemInstanced[index] = true;
+    }
+    return instance;
 }
 
 DumpedPass* GlRenderer::Impl::beginPass(DumpTarget target, int x, int y, int width, int height,
@@ -811,7 +827,7 @@ void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int f
     // Pictures painted on first use are painted before this frame touches GL: some of them are
     // drawn by this very renderer.
     for (const UiItem& item : frame.ui)
-        if (!item.image.empty()) r.library.find(item.image);
+        if (!item.image.empty()) r.textureLibrary.find(item.image);
     r.drawCalls = 0;
     r.ownSeconds = 0;
     if (fbWidth <= 0 || fbHeight <= 0) return;  // minimised
@@ -821,6 +837,13 @@ void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int f
         r.recorded.emplace_back();
     }
     r.updateSurfaces();
+    {
+        OwnTime own(r.ownSeconds);
+        r.bounds = itemBounds(frame.draws, meshes);
+        r.itemInstances.resize(frame.draws.size());
+        r.itemInstanced.assign(frame.draws.size(), false);
+        r.itemLights.clear();
+    }
     const ViewportPixels main = viewportPixels(frame.camera.viewport, fbWidth, fbHeight);
     r.insetsDue = r.insetOwed || r.frameNumber % kInsetFrames == 0;
     r.insetsFresh = r.insetMissing(frame, fbWidth, fbHeight);

@@ -12,11 +12,6 @@ bool drawable(const DrawItem& item, const MeshLibrary& meshes) {
     return item.mesh != kNoMesh && item.mesh < meshes.size() && !meshes.get(item.mesh).indices.empty();
 }
 
-struct Sphere {
-    Vec3 centre;
-    float radius;
-};
-
 Sphere worldBounds(const DrawItem& item, const MeshData& mesh) {
     const Mat4& m = item.model;
     const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
@@ -46,96 +41,104 @@ bool groundOverlay(const DrawItem& item, const MeshData& mesh) {
     return glm::length(up) > 0 && up.y > 0.99f * glm::length(up);
 }
 
-void appendBatches(BatchPlan& plan, const std::vector<DrawItem>& draws, std::size_t begin, bool blended) {
-    for (std::size_t i = begin; i < plan.order.size(); ++i) {
-        const DrawItem& item = draws[plan.order[i]];
-        DrawBatch* last = plan.batches.empty() ? nullptr : &plan.batches.back();
-        if (last && last->blended == blended && last->mesh == item.mesh && last->texture == item.texture) {
-            ++last->count;
+// An item in view, with what it batches by and its squared distance from the eye.
+struct Entry {
+    std::uint64_t batch;  // mesh and texture
+    float distance;
+    std::uint32_t index;
+};
+
+std::uint64_t batchKey(const DrawItem& item) { return std::uint64_t(item.mesh) << 32 | item.texture; }
+
+// Appends the entries in order, a new batch wherever mesh or texture changes.
+void appendBatches(BatchPlan& plan, const std::vector<DrawItem>& draws, const std::vector<Entry>& entries, bool blended) {
+    const std::size_t begin = plan.order.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        plan.order.push_back(entries[i].index);
+        if (i > 0 && entries[i].batch == entries[i - 1].batch) {
+            ++plan.batches.back().count;
             continue;
         }
-        plan.batches.push_back({item.mesh, item.texture, blended, std::uint32_t(i), 1});
+        const DrawItem& item = draws[entries[i].index];
+        plan.batches.push_back({item.mesh, item.texture, blended, std::uint32_t(begin + i), 1});
     }
 }
 
 }  // namespace
 
-BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, const Mat4& viewProjection,
-                      Vec3 eye, int viewportHeight) {
+std::vector<Sphere> itemBounds(const std::vector<DrawItem>& draws, const MeshLibrary& meshes) {
+    std::vector<Sphere> bounds;
+    bounds.reserve(draws.size());
+    for (const DrawItem& item : draws)
+        bounds.push_back(drawable(item, meshes) ? worldBounds(item, meshes.get(item.mesh)) : Sphere{Vec3(0), -1});
+    return bounds;
+}
+
+BatchPlan planBatches(const std::vector<DrawItem>& draws, const std::vector<Sphere>& bounds, const MeshLibrary& meshes,
+                      const Mat4& viewProjection, Vec3 eye, int viewportHeight) {
     BatchPlan plan;
     const std::array<Vec4, 6> planes = frustumPlanes(viewProjection);
     // Pixels per unit of radius at a depth of one unit: half the viewport over the projection's
     // vertical scale, which is the length of the matrix's second row.
     const Mat4 rows = glm::transpose(viewProjection);
     const float pixelsAtUnitDepth = glm::length(Vec3(rows[1])) * float(viewportHeight) * 0.5f;
-    std::vector<std::pair<float, std::uint32_t>> opaque, overlays, blended;
+    std::vector<Entry> opaque, overlays, blended;
     for (std::uint32_t i = 0; i < draws.size(); ++i) {
-        if (!drawable(draws[i], meshes)) continue;
-        const Sphere bounds = worldBounds(draws[i], meshes.get(draws[i].mesh));
-        if (outside(planes, bounds)) continue;
-        const float depth = glm::dot(Vec3(rows[3]), bounds.centre) + rows[3].w;
-        if (viewportHeight > 0 && depth > bounds.radius && bounds.radius * pixelsAtUnitDepth < kSmallestPixels * depth)
+        const Sphere& sphere = bounds[i];
+        if (sphere.radius < 0 || outside(planes, sphere)) continue;
+        const float depth = glm::dot(Vec3(rows[3]), sphere.centre) + rows[3].w;
+        if (viewportHeight > 0 && depth > sphere.radius && sphere.radius * pixelsAtUnitDepth < kSmallestPixels * depth)
             continue;
-        const Vec3 d = bounds.centre - eye;
+        const Vec3 d = sphere.centre - eye;
         const bool translucent = draws[i].color.a < 1;
         auto& list = !translucent ? opaque : groundOverlay(draws[i], meshes.get(draws[i].mesh)) ? overlays : blended;
-        list.emplace_back(glm::dot(d, d), i);
+        list.push_back({batchKey(draws[i]), glm::dot(d, d), i});
     }
     // Near to far within a batch lets the depth test skip shading what is hidden behind.
-    std::sort(opaque.begin(), opaque.end(), [&](const auto& a, const auto& b) {
-        const DrawItem &x = draws[a.second], &y = draws[b.second];
-        return std::tie(x.mesh, x.texture, a.first, a.second) < std::tie(y.mesh, y.texture, b.first, b.second);
+    std::sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.batch, a.distance, a.index) < std::tie(b.batch, b.distance, b.index);
     });
-    for (const auto& entry : opaque) plan.order.push_back(entry.second);
-    appendBatches(plan, draws, 0, false);
+    appendBatches(plan, draws, opaque, false);
 
     // Ground overlays lie under every other blended thing and beside, not over, one another, so
-    // they go first and batch like opaque items.
-    std::sort(overlays.begin(), overlays.end(), [&](const auto& a, const auto& b) {
-        const DrawItem &x = draws[a.second], &y = draws[b.second];
-        return std::tie(x.mesh, x.texture, b.first, a.second) < std::tie(y.mesh, y.texture, a.first, b.second);
+    // they go first and batch like opaque items, far to near.
+    std::sort(overlays.begin(), overlays.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.batch, b.distance, a.index) < std::tie(b.batch, a.distance, b.index);
     });
-    const std::size_t firstOverlay = plan.order.size();
-    for (const auto& entry : overlays) plan.order.push_back(entry.second);
-    appendBatches(plan, draws, firstOverlay, true);
+    appendBatches(plan, draws, overlays, true);
 
-    std::sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    std::sort(blended.begin(), blended.end(), [](const Entry& a, const Entry& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.index < b.index;
     });
-    const std::size_t firstBlended = plan.order.size();
-    for (const auto& entry : blended) plan.order.push_back(entry.second);
-    appendBatches(plan, draws, firstBlended, true);
+    appendBatches(plan, draws, blended, true);
     return plan;
 }
 
-BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes,
+BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const std::vector<Sphere>& bounds,
                             const Mat4& lightViewProjection, float smallestRadius) {
     BatchPlan plan;
     const std::array<Vec4, 6> planes = frustumPlanes(lightViewProjection);
     for (std::uint32_t i = 0; i < draws.size(); ++i) {
-        const DrawItem& item = draws[i];
-        if (!drawable(item, meshes) || item.color.a < 1) continue;
-        const Sphere bounds = worldBounds(item, meshes.get(item.mesh));
-        if (bounds.radius >= smallestRadius && !outside(planes, bounds)) plan.order.push_back(i);
+        const Sphere& sphere = bounds[i];
+        if (sphere.radius < 0 || draws[i].color.a < 1) continue;
+        if (sphere.radius >= smallestRadius && !outside(planes, sphere)) plan.order.push_back(i);
     }
     std::stable_sort(plan.order.begin(), plan.order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return draws[a].mesh < draws[b].mesh; });
     for (std::uint32_t i = 0; i < plan.order.size(); ++i) {
         const MeshId mesh = draws[plan.order[i]].mesh;
         if (!plan.batches.empty() && plan.batches.back().mesh == mesh) ++plan.batches.back().count;
-        else plan.batches.push_back({mesh, "", false, i, 1});
+        else plan.batches.push_back({mesh, kNoTexture, false, i, 1});
     }
     return plan;
 }
 
-std::array<float, kLightsPerItem> lightsTouching(const DrawItem& item, const MeshData& mesh,
-                                                 const std::vector<Vec4>& positionRange) {
+std::array<float, kLightsPerItem> lightsTouching(const Sphere& bounds, const std::vector<Vec4>& positionRange) {
     std::array<float, kLightsPerItem> chosen;
     chosen.fill(-1);
     std::array<float, kLightsPerItem> gaps;
     gaps.fill(0);
     int count = 0;
-    const Sphere bounds = worldBounds(item, mesh);
     for (std::size_t i = 0; i < positionRange.size(); ++i) {
         const Vec4& light = positionRange[i];
         const float gap = glm::length(Vec3(light) - bounds.centre) - bounds.radius - light.w;

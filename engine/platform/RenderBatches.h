@@ -13,10 +13,19 @@ namespace eng {
 
 struct DrawBatch {
     MeshId mesh = kNoMesh;
-    std::string texture;
+    TextureId texture = kNoTexture;
     bool blended = false;
     std::uint32_t first = 0, count = 0;  // a range of BatchPlan::order
 };
+
+struct Sphere {
+    Vec3 centre;
+    float radius;
+};
+
+// Each item's bounds in the world, worked out once a frame for all its views; a negative radius
+// marks an item with an unknown or empty mesh, which no view draws.
+std::vector<Sphere> itemBounds(const std::vector<DrawItem>& draws, const MeshLibrary& meshes);
 
 struct BatchPlan {
     std::vector<std::uint32_t> order;  // indices into the draw list, in drawing order
@@ -29,25 +38,25 @@ struct BatchPlan {
 // merge. Items outside the view, or with an unknown or empty mesh, are left out; so
 // are those whose bounds would cover less than kSmallestPixels of radius in a view viewportHeight
 // pixels tall (0 keeps them all): a speck costs a draw call for each kind of mesh.
-BatchPlan planBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes, const Mat4& viewProjection,
-                      Vec3 eye, int viewportHeight = 0);
+// bounds are the items' itemBounds().
+BatchPlan planBatches(const std::vector<DrawItem>& draws, const std::vector<Sphere>& bounds, const MeshLibrary& meshes,
+                      const Mat4& viewProjection, Vec3 eye, int viewportHeight = 0);
 
 inline constexpr float kSmallestPixels = 1.5f;
 
 // The opaque items a sun's shadow map sees, one batch per mesh whatever their texture. Items whose
 // bounds have a radius under smallestRadius are left out: their shadow would be a blur of a few
 // texels, and each mesh of them would cost a draw call.
-BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const MeshLibrary& meshes,
+BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const std::vector<Sphere>& bounds,
                             const Mat4& lightViewProjection, float smallestRadius = 0);
 
 // Each drawn item is lit by at most this many point and spot lights, so a fragment pays for the
 // few lights near it, not for every light in view.
 inline constexpr int kLightsPerItem = 4;
 
-// The lights (position, range) whose reach touches the item's bounds, nearest first; -1 fills
+// The lights (position, range) whose reach touches an item's bounds, nearest first; -1 fills
 // the rest.
-std::array<float, kLightsPerItem> lightsTouching(const DrawItem& item, const MeshData& mesh,
-                                                 const std::vector<Vec4>& positionRange);
+std::array<float, kLightsPerItem> lightsTouching(const Sphere& bounds, const std::vector<Vec4>& positionRange);
 
 struct FlareSprite {
     Vec3 centre{0};   // normalised device coordinates; z is the depth the glow is tested at

@@ -15,7 +15,7 @@ struct Material {
     std::string name;
     Color color;
     Color emission{0, 0, 0, 0};
-    std::string texture;
+    std::string texture;  // fixed once the material is drawn
     // Shifts the texture's coordinates on what wears this material: materials that show
     // different parts of one picture still share a draw call.
     Vec2 textureOffset{0};

@@ -14,9 +14,10 @@ void MeshRenderer::bind(Binder<MeshRenderer>& b) {
     b.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material).field("color", &MeshRenderer::color);
 }
 
-MeshId MeshRenderer::meshId() const {
-    if (cached_ == kNoMesh) cached_ = subsystem<MeshLibrary>().find(mesh);
-    return cached_;
+MeshId MeshRenderer::findMesh() const { return subsystem<MeshLibrary>().find(mesh); }
+
+TextureId MeshRenderer::findTexture() const {
+    return material ? subsystem<TextureLibrary>().id(material->texture) : kNoTexture;
 }
 
 void Camera::bind(Binder<Camera>& b) {
@@ -128,7 +129,7 @@ void gatherComponents(const Scene& scene, RenderFrame& frame) {
         d.color = mr.material ? times(mr.material->color, mr.color) : mr.color;
         if (mr.material) {
             d.emission = mr.material->emission;
-            d.texture = mr.material->texture;
+            d.texture = mr.textureId();
             d.textureOffset = mr.material->textureOffset;
         }
     });

@@ -18,14 +18,29 @@ public:
     MeshName mesh;
     Material* material = nullptr;  // shared; null draws in the mesh's own colours
     Color color;                   // multiplies the material colour, for one object's own tint
-    MeshId meshId() const;
+    MeshId meshId() const {
+        if (cached_ == kNoMesh) cached_ = findMesh();
+        return cached_;
+    }
     void setMesh(MeshName name) {
         mesh = std::move(name);
         cached_ = kNoMesh;
     }
+    // The material's texture, looked up again only when the material changes.
+    TextureId textureId() const {
+        if (material != texturedBy_) {
+            texturedBy_ = material;
+            texture_ = findTexture();
+        }
+        return texture_;
+    }
 
 private:
+    MeshId findMesh() const;
+    TextureId findTexture() const;
     mutable MeshId cached_ = kNoMesh;
+    mutable const Material* texturedBy_ = nullptr;
+    mutable TextureId texture_ = kNoTexture;
 };
 
 class Camera : public Component {

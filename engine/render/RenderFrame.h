@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace eng {
 
@@ -16,7 +17,7 @@ struct DrawItem {
     Mat4 model{1.f};
     Color color;                  // multiplies vertex colours; alpha < 1 draws blended (tinted glass)
     Color emission{0, 0, 0, 0};   // added unlit; lamps, lit windows, light bars
-    std::string texture;          // optional, a name in the texture library; empty for none
+    TextureId texture = kNoTexture;  // optional, from the texture library's id()
     Vec2 textureOffset{0};        // added to the mesh's texture coordinates
 };
 

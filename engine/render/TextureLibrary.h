@@ -11,6 +11,11 @@
 
 namespace eng {
 
+// A texture's name as a small number: draw lists carry these, which cost nothing to copy or
+// compare.
+using TextureId = std::uint32_t;
+inline constexpr TextureId kNoTexture = 0;
+
 struct TextureData {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;  // RGBA, top row first
@@ -57,6 +62,17 @@ public:
         return add(name, painted.width, painted.height, std::move(painted.pixels)) ? &textures_[name] : nullptr;
     }
 
+    // The same number for a name every time, whether or not a picture of that name is known
+    // yet; kNoTexture for "".
+    TextureId id(const std::string& name) {
+        if (name.empty()) return kNoTexture;
+        const auto [it, added] = ids_.try_emplace(name, TextureId(names_.size()));
+        if (added) names_.push_back(name);
+        return it->second;
+    }
+    // The name an id was given for.
+    const std::string& name(TextureId id) const { return names_.at(id); }
+
     // The textures that detail faces by their vertex's surface layer: layer n is names[n - 1]
     // (layer 0 is plain). All share one size; the renderer leaves a layer of another size plain.
     void setSurfaces(std::vector<std::string> names) { surfaces_ = std::move(names); }
@@ -66,6 +82,8 @@ private:
     std::unordered_map<std::string, TextureData> textures_;
     std::unordered_map<std::string, Painter> painters_;
     std::vector<std::string> surfaces_;
+    std::unordered_map<std::string, TextureId> ids_;
+    std::vector<std::string> names_{""};
     std::uint32_t nextRevision_ = 1;
 };
 

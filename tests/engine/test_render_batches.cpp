@@ -28,20 +28,21 @@ eng::MeshData triangle() {
 
 class Batches : public testing::Test {
 protected:
-    DrawItem item(MeshId mesh, Vec3 at, float alpha = 1, std::string texture = "") const {
+    DrawItem item(MeshId mesh, Vec3 at, float alpha = 1, eng::TextureId texture = eng::kNoTexture) const {
         DrawItem d;
         d.mesh = mesh;
         d.model = glm::translate(eng::Mat4(1), at);
         d.color.a = alpha;
-        d.texture = std::move(texture);
+        d.texture = texture;
         return d;
     }
     eng::BatchPlan plan(const std::vector<DrawItem>& draws) const {
-        return eng::planBatches(draws, meshes, viewProjection, Vec3(0));
+        return eng::planBatches(draws, eng::itemBounds(draws, meshes), meshes, viewProjection, Vec3(0));
     }
 
     eng::Mat4 viewProjection = glm::ortho(-1e4f, 1e4f, -1e4f, 1e4f, -1e4f, 1e4f);
     eng::MeshLibrary meshes;
+    eng::TextureLibrary textures;
     MeshId house = meshes.add("house", triangle());
     MeshId lamp = meshes.add("lamp", triangle());
     MeshId glass = meshes.add("glass", triangle());
@@ -51,7 +52,7 @@ TEST_F(Batches, OpaqueItemsGroupByMeshAndTexture) {
     std::vector<DrawItem> draws;
     for (int i = 0; i < 1000; ++i) {
         draws.push_back(item(i % 2 ? house : lamp, Vec3(float(i), 0, 0)));
-        draws.push_back(item(house, Vec3(0, 0, float(i)), 1, i % 3 ? "" : "brick"));
+        draws.push_back(item(house, Vec3(0, 0, float(i)), 1, i % 3 ? eng::kNoTexture : textures.id("brick")));
     }
     const eng::BatchPlan p = plan(draws);
     ASSERT_EQ(p.batches.size(), 3u);
@@ -85,7 +86,8 @@ TEST_F(Batches, SpecksTooSmallForTheViewportAreLeftOut) {
         {0.5f, 68, true},  // the eye inside the bounds
     };
     for (const Case& c : cases) {
-        const eng::BatchPlan p = eng::planBatches({item(house, Vec3(0, 0, -c.distance))}, meshes, view, Vec3(0), c.viewportHeight);
+        const std::vector<DrawItem> draws = {item(house, Vec3(0, 0, -c.distance))};
+        const eng::BatchPlan p = eng::planBatches(draws, eng::itemBounds(draws, meshes), meshes, view, Vec3(0), c.viewportHeight);
         EXPECT_EQ(p.batches.size(), c.drawn ? 1u : 0u) << c.distance << " units away in " << c.viewportHeight << " pixels";
     }
 }
@@ -112,6 +114,22 @@ TEST_F(Batches, BlendedItemsComeLastFromFarToNear) {
     EXPECT_EQ(p.batches[3].mesh, glass);
     EXPECT_TRUE(p.batches[1].blended && p.batches[2].blended && p.batches[3].blended);
     EXPECT_EQ(std::vector<std::uint32_t>(p.order.begin() + 2, p.order.end()), (std::vector<std::uint32_t>{2, 4, 3, 0}));
+}
+
+TEST_F(Batches, BlendedItemsOfOneMeshStayFarToNearWhateverTheirTextures) {
+    const eng::TextureId tint = textures.id("tint"), frost = textures.id("frost");
+    const std::vector<DrawItem> draws = {
+        item(glass, Vec3(0, 0, 5), 0.5f, tint),   item(glass, Vec3(0, 0, 20), 0.5f, frost),
+        item(glass, Vec3(0, 0, 15), 0.5f, frost), item(glass, Vec3(0, 0, 10), 0.5f, tint),
+        item(glass, Vec3(0, 0, 8), 0.5f, tint),
+    };
+    const eng::BatchPlan p = plan(draws);
+    EXPECT_EQ(p.order, (std::vector<std::uint32_t>{1, 2, 3, 4, 0}));
+    ASSERT_EQ(p.batches.size(), 2u) << "neighbours sharing a texture merge";
+    EXPECT_EQ(p.batches[0].texture, frost);
+    EXPECT_EQ(p.batches[0].count, 2u);
+    EXPECT_EQ(p.batches[1].texture, tint);
+    EXPECT_EQ(p.batches[1].count, 3u);
 }
 
 TEST_F(Batches, BlendedSheetsFlatOnTheGroundGoFirstInOneBatch) {
@@ -223,6 +241,20 @@ TEST(Flares, TakeTheirColourAndFadeInFog) {
     EXPECT_NEAR(foggy[0].color.r, 0.5f * std::exp(-0.25f), 1e-6);  // (0.05 * 10 m) squared
 }
 
+TEST(TextureLibrary, GivesEachNameOneNumberBeforeAndAfterItsPicture) {
+    eng::TextureLibrary textures;
+    EXPECT_EQ(textures.id(""), eng::kNoTexture);
+    const eng::TextureId wheel = textures.id("wheel");
+    EXPECT_NE(wheel, eng::kNoTexture) << "a name not yet added still gets its number";
+    EXPECT_TRUE(textures.add("wheel", 1, 1, std::vector<std::uint8_t>(4, 255)));
+    EXPECT_EQ(textures.id("wheel"), wheel);
+    const eng::TextureId sign = textures.id("sign");
+    EXPECT_NE(sign, wheel);
+    EXPECT_EQ(textures.name(wheel), "wheel");
+    EXPECT_EQ(textures.name(sign), "sign");
+    EXPECT_EQ(textures.name(eng::kNoTexture), "");
+}
+
 TEST(TextureLibrary, KeepsOnlyWellFormedPicturesAndMarksReplacements) {
     eng::TextureLibrary textures;
     EXPECT_TRUE(textures.add("wheel", 2, 1, std::vector<std::uint8_t>(8, 255)));
@@ -290,9 +322,9 @@ TEST(TextureLibrary, DropsABadPaintingWithItsName) {
 
 TEST_F(Batches, ShadowsTakeOpaqueItemsInTheLightsViewOneBatchPerMesh) {
     const std::vector<DrawItem> draws = {item(house, Vec3(0)), item(lamp, Vec3(1, 0, 0)),
-                                         item(house, Vec3(2, 0, 0), 1, "brick"), item(glass, Vec3(3, 0, 0), 0.5f),
+                                         item(house, Vec3(2, 0, 0), 1, textures.id("brick")), item(glass, Vec3(3, 0, 0), 0.5f),
                                          item(house, Vec3(5e4f, 0, 0))};
-    const eng::BatchPlan p = eng::planShadowBatches(draws, meshes, viewProjection);
+    const eng::BatchPlan p = eng::planShadowBatches(draws, eng::itemBounds(draws, meshes), viewProjection);
     ASSERT_EQ(p.batches.size(), 2u) << "textures do not split a shadow batch; glass casts none";
     EXPECT_EQ(p.batches[0].mesh, house);
     EXPECT_EQ(p.batches[0].count, 2u) << "the house far outside the light's view is left out";
@@ -310,7 +342,7 @@ TEST_F(Batches, ShadowsLeaveOutCastersNarrowerThanAskedFor) {
         std::vector<std::uint32_t> kept;
     } cases[] = {{0, {0, 1}}, {0.7f, {0, 1}}, {0.72f, {1}}, {1.4f, {1}}, {1.5f, {}}};
     for (const auto& c : cases)
-        EXPECT_EQ(eng::planShadowBatches(draws, meshes, viewProjection, c.smallest).order, c.kept) << c.smallest;
+        EXPECT_EQ(eng::planShadowBatches(draws, eng::itemBounds(draws, meshes), viewProjection, c.smallest).order, c.kept) << c.smallest;
 }
 
 TEST_F(Batches, AnItemIsLitByTheNearestLightsThatReachIt) {
@@ -327,9 +359,9 @@ TEST_F(Batches, AnItemIsLitByTheNearestLightsThatReachIt) {
         {{{0, 0, 0, 2}, {0, 0, 0, 3}, {0, 0, 0, 4}, {0, 0, 0, 5}, {0, 0, 0, 6}, {0, 0, 0, 1.5f}},
          {4, 3, 2, 1}},                                      // only the few that reach furthest in
     };
-    const eng::MeshData& mesh = meshes.get(house);
+    const eng::Sphere bounds = eng::itemBounds({item(house, Vec3(0))}, meshes)[0];
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(eng::lightsTouching(item(house, Vec3(0)), mesh, cases[i].lights), cases[i].chosen);
+        EXPECT_EQ(eng::lightsTouching(bounds, cases[i].lights), cases[i].chosen);
     }
 }

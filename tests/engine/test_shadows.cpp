@@ -74,8 +74,8 @@ protected:
         frame.camera.rotation = eng::angleAxis(90, eng::kRight);  // looking straight down
         frame.camera.fieldOfView = 40;
         frame.environment.sunDirection = Vec3(1, -1, 0);  // the shadow falls towards +X
-        frame.draws.push_back({groundMesh, eng::Mat4(1), {1, 1, 1, 1}, {0, 0, 0, 0}, ""});
-        frame.draws.push_back({boxMesh, glm::translate(eng::Mat4(1), Vec3(0, 1.5f, 0)), {1, 1, 1, 1}, {0, 0, 0, 0}, ""});
+        frame.draws.push_back({groundMesh, eng::Mat4(1), {1, 1, 1, 1}, {0, 0, 0, 0}, eng::kNoTexture});
+        frame.draws.push_back({boxMesh, glm::translate(eng::Mat4(1), Vec3(0, 1.5f, 0)), {1, 1, 1, 1}, {0, 0, 0, 0}, eng::kNoTexture});
     }
 
     // Brightness (0..255) of the screen point over a point on the ground.
