@@ -20,7 +20,6 @@
 #include "engine/core/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/Registry.h"
-#include "game/content/Models.h"
 #include "engine/core/Object.h"
 #include "engine/render/RenderComponents.h"
 #include "game/vehicle/OnFootControls.h"
