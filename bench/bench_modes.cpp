@@ -9,13 +9,18 @@
 
 namespace {
 
-void BM_LoadGameplaySceneWithCourses(benchmark::State& state) {
-    bench::GameScene game;
-    eng::PrefStore& prefs = game.engine().prefs();
-    // A race with a parking level left over from before: both kinds of course shown at set-up.
+// A race with a parking level left over from before: both kinds of course shown at set-up.
+void storeRaceAfterParking(eng::PrefStore& prefs) {
     prefs.setInt("KontrollerFirst", 1);
     prefs.setInt("StartGO", 1);
     prefs.setInt("LevelPlayNew", 21);
+    prefs.setInt("CheckpointPlayNew", 22);
+}
+
+void BM_LoadGameplaySceneWithCourses(benchmark::State& state) {
+    bench::GameScene game;
+    eng::PrefStore& prefs = game.engine().prefs();
+    storeRaceAfterParking(prefs);
     for (auto _ : state) {
         prefs.setInt("CheckpointPlayNew", 22);
         if (!game.load(game::kGameplayScene)) {
@@ -31,9 +36,7 @@ BENCHMARK(BM_LoadGameplaySceneWithCourses)->Unit(benchmark::kMillisecond);
 void BM_LoadGameplaySceneFromMenu(benchmark::State& state) {
     bench::GameScene game;
     eng::PrefStore& prefs = game.engine().prefs();
-    prefs.setInt("KontrollerFirst", 1);
-    prefs.setInt("StartGO", 1);
-    prefs.setInt("LevelPlayNew", 21);
+    storeRaceAfterParking(prefs);
     for (auto _ : state) {
         state.PauseTiming();
         prefs.setInt("CheckpointPlayNew", 22);
@@ -52,7 +55,7 @@ void BM_LoadGameplaySceneFirstTime(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<bench::GameScene>();
-        game->engine().prefs().setInt("KontrollerFirst", 1);
+        storeRaceAfterParking(game->engine().prefs());
         state.ResumeTiming();
         if (!game->load(game::kGameplayScene)) {
             state.SkipWithError("the gameplay scene did not load");

@@ -4,7 +4,6 @@
 // screen's edge by design, and clear of everything else.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 #include "tests/game/game_content.h"
+#include "tests/game/ui_rects.h"
 
 namespace {
 
@@ -27,16 +27,9 @@ struct Element {
     eng::Rect rect;
 };
 
-bool overlap(const eng::Rect& a, const eng::Rect& b) {
-    return a.min.x + kTouching < b.min.x + b.size.x && b.min.x + kTouching < a.min.x + a.size.x &&
-           a.min.y + kTouching < b.min.y + b.size.y && b.min.y + kTouching < a.min.y + a.size.y;
-}
+bool overlap(const eng::Rect& a, const eng::Rect& b) { return testkit::overlapBeyond(a, b, kTouching); }
 
-std::string describe(const eng::Rect& r) {
-    std::ostringstream out;
-    out << "(" << r.min.x << ", " << r.min.y << " " << r.size.x << " x " << r.size.y << ")";
-    return out.str();
-}
+using testkit::describe;
 
 // What the player sees of the HUD: the shown children of the HUD's groups. A child that spans the
 // whole screen, or has no rectangle of its own, only groups others and is looked into instead.

@@ -3,7 +3,6 @@
 // icons beside it. Hidden panels, marks and badges are shown to be measured.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 #include "tests/game/game_content.h"
+#include "tests/game/ui_rects.h"
 
 namespace {
 
@@ -25,16 +25,9 @@ bool inside(const eng::Rect& inner, const eng::Rect& outer) {
            inner.min.y + inner.size.y <= outer.min.y + outer.size.y + kSlack;
 }
 
-bool overlap(const eng::Rect& a, const eng::Rect& b) {
-    return a.min.x + kSlack < b.min.x + b.size.x && b.min.x + kSlack < a.min.x + a.size.x &&
-           a.min.y + kSlack < b.min.y + b.size.y && b.min.y + kSlack < a.min.y + a.size.y;
-}
+bool overlap(const eng::Rect& a, const eng::Rect& b) { return testkit::overlapBeyond(a, b, kSlack); }
 
-std::string describe(const eng::Rect& r) {
-    std::ostringstream out;
-    out << "(" << r.min.x << ", " << r.min.y << " " << r.size.x << " x " << r.size.y << ")";
-    return out.str();
-}
+using testkit::describe;
 
 const eng::Image* visibleImage(const eng::Object& o) {
     const eng::Image* image = o.get<eng::Image>();
