@@ -64,7 +64,7 @@ void Object::setParent(Object* parent, bool keepWorldTransform) {
     }
     parent_ = parent;
     if (parent) {
-        parent->children_.push_back(this);
+        parent->addChild(*this);
         joinParentWatches();
     }
     scene_->parentChanged(*this, old);

@@ -155,6 +155,11 @@ private:
     // This object leaves or joins its parent's lists and watch count; called around a change of
     // parent.
     void leaveParent();
+    // The fresh list grows with the children so that a first read during play allocates nothing.
+    void addChild(Object& child) {
+        children_.push_back(&child);
+        freshChildren_.reserve(children_.capacity());
+    }
     void joinParentWatches();
     void setWatchedChild(Object& child, bool watched);
     // The cached world transform. Stale here means stale in the whole subtree, so marking stops

@@ -1,12 +1,26 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <new>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 
 namespace eng {
 
 void Routine::promise_type::unhandled_exception() { error = std::current_exception(); }
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    BlockPool* pool = smallBlockPool(size);
+    return pool ? pool->take() : ::operator new(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (BlockPool* pool = smallBlockPool(size))
+        pool->give(frame);
+    else
+        ::operator delete(frame);
+}
 
 Scheduler::~Scheduler() {
     for (Entry& e : entries_)

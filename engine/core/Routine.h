@@ -4,6 +4,7 @@
 //
 //   eng::Routine Blink() { for (;;) { lamp->setActive(!lamp->activeSelf()); co_await eng::wait(0.5f); } }
 //   startRoutine(Blink());
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <vector>
@@ -25,6 +26,10 @@ public:
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from the small-block pools: a routine that starts itself again each cycle
+        // would otherwise take the allocator on every cycle.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

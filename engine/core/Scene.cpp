@@ -19,7 +19,7 @@ Object& Scene::createInertObject(const std::string& name, Object* parent) {
     hierarchyChanged();
     o.parent_ = parent;
     if (parent)
-        parent->children_.push_back(&o);
+        parent->addChild(o);
     else
         roots_.push_back(&o);
     return o;
