@@ -53,7 +53,6 @@ void head(MeshBuilder& b, Vec3 centre, const Palette& p) {
 // as `standing` does.
 constexpr float kHipHeight = 0.92f;
 constexpr float kShoulderHeight = 1.44f;
-constexpr float kShoulderX = 0.27f;
 
 void walkerBody(MeshBuilder& b, const Palette& p) {
     b.setColor(p[Trousers]);
