@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <sstream>
+#include <string_view>
 
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Services.h"
@@ -33,14 +35,18 @@ bool safeName(const std::string& name) {
     return true;
 }
 
+// Time stamps coarser than this could hide a write that followed a read.
+constexpr std::chrono::seconds kStampGrain{2};
+
 // Added while expanding to objects that come from a prefab: "prefabs/NAME.json: PATH".
 const char* const kOriginKey = "$origin";
 
-const char* const kObjectKeys[] = {"name", "tag",  "active",   "position", "rotation",
-                                   "scale", "components", "children", "prefab", "override"};
+// Views, so that checking every key of every object compares lengths first.
+constexpr std::string_view kObjectKeys[] = {"name",  "tag",        "active",   "position", "rotation",
+                                            "scale", "components", "children", "prefab",   "override"};
 
-bool knownObjectKey(const std::string& k) {
-    for (const char* n : kObjectKeys)
+bool knownObjectKey(std::string_view k) {
+    for (std::string_view n : kObjectKeys)
         if (k == n) return true;
     return false;
 }
@@ -54,10 +60,11 @@ const std::string& textOf(const json& node, const char* key) {
 }
 
 // The name a node's object will have: its own, else its prefab's.
-std::string objectName(const json& node) {
+const std::string& objectName(const json& node) {
+    static const std::string fallback = "Object";
     for (const char* key : {"name", "prefab"})
-        if (const std::string n = textOf(node, key); !n.empty()) return n;
-    return "Object";
+        if (const std::string& n = textOf(node, key); !n.empty()) return n;
+    return fallback;
 }
 
 std::string childPath(const std::string& parent, const std::string& name) {
@@ -65,8 +72,9 @@ std::string childPath(const std::string& parent, const std::string& name) {
 }
 
 // Merges an instance's component list into a prefab's: same type merges fields, others append.
-void mergeComponents(json& into, const json& from) {
-    for (const auto& c : from) {
+// Both sides are fresh expansions, so the instance's values are moved rather than copied.
+void mergeComponents(json& into, json&& from) {
+    for (auto& c : from) {
         const std::string& type = textOf(c, "type");
         json* same = nullptr;
         for (auto& existing : into)
@@ -75,21 +83,23 @@ void mergeComponents(json& into, const json& from) {
                 break;
             }
         if (same)
-            for (const auto& [k, v] : c.items()) (*same)[k] = v;
+            for (auto it = c.begin(); it != c.end(); ++it) (*same)[it.key()] = std::move(it.value());
         else
-            into.push_back(c);
+            into.push_back(std::move(c));
     }
 }
 
-void mergeNode(json& into, const json& from) {
-    for (const auto& [k, v] : from.items()) {
+void mergeNode(json& into, json&& from) {
+    for (auto it = from.begin(); it != from.end(); ++it) {
+        const std::string& k = it.key();
+        json& v = it.value();
         const bool lists = v.is_array() && (!into.contains(k) || into[k].is_array());
         if (k == "components" && lists)
-            mergeComponents(into[k], v);
+            mergeComponents(into[k], std::move(v));
         else if (k == "children" && lists)
-            for (const auto& c : v) into[k].push_back(c);
+            for (auto& c : v) into[k].push_back(std::move(c));
         else if (k != "prefab" && k != "override" && k != kOriginKey)
-            into[k] = v;
+            into[k] = std::move(v);
     }
 }
 
@@ -235,14 +245,32 @@ const json* SceneLoader::prefab(const std::string& name, std::string& error) {
         return nullptr;
     }
     Prefab& p = prefabs_[name];
-    p.text = std::move(*text);
+    const std::optional<FileStamp> stamp = stampOf(path);
+    p.stamp = stamp.value_or(FileStamp{});
+    if (!stamp || std::filesystem::file_time_type::clock::now() - stamp->written < kStampGrain)
+        p.text = std::move(*text);
     p.doc = std::move(*doc);
     return &p.doc;
 }
 
+// The size and time stamp tell whether a file was written since it was read, without reading it again.
+std::optional<SceneLoader::FileStamp> SceneLoader::stampOf(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return FileStamp{size, written};
+}
+
+bool SceneLoader::Prefab::changedOnDisk(const std::string& path) const {
+    if (stampOf(path) != stamp) return true;
+    return text && readFileText(path) != *text;
+}
+
 void SceneLoader::forgetChangedPrefabs() {
     bool changed = false;
-    for (const auto& [name, p] : prefabs_) changed = changed || readFileText(prefabPath(name)) != p.text;
+    for (const auto& [name, p] : prefabs_) changed = changed || p.changedOnDisk(prefabPath(name));
     for (const auto& [name, extent] : prefabExtents_) changed = changed || !prefabs_.count(name);
     if (!changed) return;
     prefabs_.clear();
@@ -349,7 +377,7 @@ json SceneLoader::expand(const json& node, const Where& at, std::vector<std::str
         out = expand(*p, {"prefabs/" + name + ".json", at.path, rootName.empty() ? name : rootName}, chain, errors);
         chain.pop_back();
         if (!out.contains("name")) out["name"] = name;
-        mergeNode(out, own);
+        mergeNode(out, std::move(own));
     }
     // The innermost prefab that wrote the object, for errors found once the scene is built.
     if (!at.local.empty() && !out.contains(kOriginKey)) out[kOriginKey] = at.file + ": " + at.local;

@@ -17,6 +17,8 @@
 // Object references are paths from a root ("Canvas/Pause"), or relative to the component's object
 // when they start with "./" or "../". Bindings call "Type.Handler" on the target, or "show"/"hide"
 // it. Anything unknown or unresolved is an error naming the file, the object path and the field.
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,9 +85,20 @@ private:
 
     Services& services_;
     std::string contentDir_;
+    struct FileStamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+        bool operator==(const FileStamp&) const = default;
+    };
+    // nullopt when the file is not there.
+    static std::optional<FileStamp> stampOf(const std::string& path);
     struct Prefab {
-        std::string text;  // the file as it was parsed
+        FileStamp stamp;  // of the file as it was parsed
+        // Kept only for a file written just before it was read: written again as quickly with the
+        // same size, its stamp would not change.
+        std::optional<std::string> text;
         nlohmann::json doc;
+        bool changedOnDisk(const std::string& path) const;
     };
     std::unordered_map<std::string, Prefab> prefabs_;
     std::unordered_map<std::string, Extent> prefabExtents_;

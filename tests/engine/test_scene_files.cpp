@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -617,6 +619,39 @@ TEST(PrefabFiles, AChangedFileIsReadAgainAtTheNextLoad) {
             ASSERT_NE(inner->get<Marker>(), nullptr) << path;
             EXPECT_EQ(inner->get<Marker>()->id, c.id) << path;
         }
+    }
+}
+
+// A prefab file written well before it was read is judged by its size and time stamp alone.
+TEST(PrefabFiles, AnOldFileIsJudgedChangedByItsSizeAndTimeStamp) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* what;
+        const char* after;  // the file's text at the second load
+        std::chrono::minutes age;  // how old its time stamp is then
+        int id;  // Marker.id at Inner after the second load
+    };
+    const Case cases[] = {
+        {"NewStamp", R"({"name": "Inner", "components": [{"type": "Marker", "id": 2}]})", 30min, 2},
+        {"NewSize", R"({"name": "Inner", "components": [{"type": "Marker", "id": 22}]})", 60min, 22},
+        {"SameSizeAndStamp", R"({"name": "Inner", "components": [{"type": "Marker", "id": 2}]})", 60min, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::TestEngine kit{addTypes};
+        const std::string file = kit.contentDir() + "/prefabs/Inner.json";
+        const auto now = std::filesystem::file_time_type::clock::now();
+        kit.write("prefabs/Inner.json", R"({"name": "Inner", "components": [{"type": "Marker", "id": 1}]})");
+        std::filesystem::last_write_time(file, now - 60min);
+        kit.writeScene("Uses", R"([{"prefab": "Inner"}])");
+        ASSERT_TRUE(kit.load("Uses").empty()) << testkit::joined(kit.engine().loadErrors());
+
+        kit.write("prefabs/Inner.json", c.after);
+        std::filesystem::last_write_time(file, now - c.age);
+        ASSERT_TRUE(kit.load("Uses").empty()) << testkit::joined(kit.engine().loadErrors());
+        ASSERT_NE(kit.scene().find("Inner"), nullptr);
+        ASSERT_NE(kit.scene().find("Inner")->get<Marker>(), nullptr);
+        EXPECT_EQ(kit.scene().find("Inner")->get<Marker>()->id, c.id);
     }
 }
 
