@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
+#include "game/flow/PanelStyle.h"
 #include "game/vehicle/HudIcons.h"
 #include "packages/vehicle/DriveControls.h"
 #include "packages/vehicle/DriveInput.h"
@@ -72,7 +73,11 @@ protected:
     }
     void seconds(float s) { kit.frames(static_cast<int>(s * 60 + 0.5f)); }
 
-    testkit::TestEngine kit{pkg::registerVehicleTypes};
+    // The prefab is the game's: its labels take the game's panel style.
+    testkit::TestEngine kit{[](eng::TypeRegistry& types) {
+        pkg::registerVehicleTypes(types);
+        types.add<game::PanelStyle>("PanelStyle");
+    }};
 };
 
 class Wheel : public Controls {

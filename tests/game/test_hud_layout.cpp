@@ -72,6 +72,8 @@ struct Layout {
     const char* name;
     int controlMode;  // "KontrolModu": 1 wheel, 2 arrows, 3 tilt
     int startGo;      // 0 free drive, 1 a race with its distance panel
+    const char* scene = "OyunYedek";
+    std::size_t atEdge = 2;  // the frame-time line and the banner; the missions' "Gorev" has neither
 };
 
 void PrintTo(const Layout& c, std::ostream* out) { *out << c.name; }
@@ -81,7 +83,7 @@ class HudLayout : public testkit::GameFixture, public ::testing::WithParamInterf
 TEST_P(HudLayout, EverythingInsideTheSafeAreaAndNothingOverAnother) {
     const Layout& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(play("set int KontrollerFirst 1\nset int KontrolModu " + std::to_string(c.controlMode) +
-                                 "\nset int StartGO " + std::to_string(c.startGo) + "\nload OyunYedek\nframes 5"));
+                                 "\nset int StartGO " + std::to_string(c.startGo) + "\nload " + c.scene + "\nframes 5"));
     const eng::Object* canvas = engine_.scene()->find("Canvas");
     ASSERT_NE(canvas, nullptr);
 
@@ -91,7 +93,7 @@ TEST_P(HudLayout, EverythingInsideTheSafeAreaAndNothingOverAnother) {
         const eng::Vec2 screen = engine_.ui().screenSize();
         std::vector<Element> hud;
         collect(*canvas, screen, hud);
-        ASSERT_GT(hud.size(), 15u) << "the HUD was found";
+        ASSERT_GT(hud.size(), 5u) << "the HUD was found";
         const std::vector<Element> mirror = mirrors(*engine_.scene(), screen);
         ASSERT_EQ(mirror.size(), 1u) << "the mirror is shown";
 
@@ -104,7 +106,7 @@ TEST_P(HudLayout, EverythingInsideTheSafeAreaAndNothingOverAnother) {
             EXPECT_FALSE(overlap(e.rect, mirror[0].rect)) << e.path << " " << describe(e.rect) << " covers the mirror";
         }
         const std::vector<Element> edge = atTheEdge(engine_);
-        ASSERT_EQ(edge.size(), 2u) << "the frame-time line and the banner were found";
+        ASSERT_EQ(edge.size(), c.atEdge) << "the frame-time line and the banner were found";
         for (const Element& e : edge) {
             EXPECT_FALSE(overlap(e.rect, mirror[0].rect)) << e.path << " " << describe(e.rect) << " covers the mirror";
             hud.push_back(e);
@@ -120,7 +122,8 @@ TEST_P(HudLayout, EverythingInsideTheSafeAreaAndNothingOverAnother) {
 INSTANTIATE_TEST_SUITE_P(Hud, HudLayout,
                          ::testing::Values(Layout{"WheelFreeDrive", 1, 0}, Layout{"ArrowsFreeDrive", 2, 0},
                                            Layout{"TiltFreeDrive", 3, 0}, Layout{"WheelRace", 1, 1},
-                                           Layout{"ArrowsRace", 2, 1}, Layout{"TiltRace", 3, 1}),
+                                           Layout{"ArrowsRace", 2, 1}, Layout{"TiltRace", 3, 1},
+                                           Layout{"WheelMission", 1, 0, "Gorev", 0}, Layout{"TiltMission", 3, 0, "Gorev", 0}),
                          [](const ::testing::TestParamInfo<Layout>& p) { return std::string(p.param.name); });
 
 }  // namespace

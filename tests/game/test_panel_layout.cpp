@@ -3,6 +3,7 @@
 // icons beside it. Hidden panels, marks and badges are shown to be measured.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/platform/UiScale.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
+#include "game/garage/Drag.h"
 #include "tests/game/game_content.h"
 #include "tests/game/ui_rects.h"
 
@@ -110,6 +112,7 @@ struct Screen {
     const char* scene;
     int language;  // "dilSec": 0 English, 1 Turkish
     std::vector<const char*> panels;  // under "Canvas"; none for all of it
+    const char* before = "";          // steps before the scene loads
 };
 
 void PrintTo(const Screen& c, std::ostream* out) { *out << c.scene << (c.language ? " in Turkish" : " in English"); }
@@ -118,7 +121,8 @@ class PanelLayout : public testkit::GameFixture, public ::testing::WithParamInte
 
 TEST_P(PanelLayout, EveryTextFitsItsPanelAndClearsTheBadgesBesideIt) {
     const Screen& c = GetParam();
-    std::string steps = "set int KontrollerFirst 1\nset int dilSec ";
+    std::string steps = c.before;
+    steps += "set int KontrollerFirst 1\nset int dilSec ";
     steps += std::to_string(c.language);
     steps += "\nload ";
     steps += c.scene;
@@ -144,26 +148,56 @@ TEST_P(PanelLayout, EveryTextFitsItsPanelAndClearsTheBadgesBesideIt) {
     }
 }
 
-// The driving HUD has its own layout test; of the gameplay scene, its panels.
-const std::vector<const char*> kGameplayPanels = {"PausePanel", "ControlChooser", "CrashPanel",
-                                                  "ParkingFinish", "CheckpointFinish", "RatePanel"};
+// Of the gameplay scene, the driving HUD (every way of steering at once: the labels are measured
+// on their own panels) and the panels over it.
+const std::vector<const char*> kGameplayPanels = {
+    "DistancePanel", "PauseButton", "ExitCarButton",  "DriveControls",  "AracPanel",     "Gostergeler",   "PulloverDialog",
+    "OnFootControls", "PausePanel", "ControlChooser", "CrashPanel",     "ParkingFinish", "CheckpointFinish", "RatePanel"};
+
+// The mission HUD with the last mission's texts, the longest of them.
+constexpr const char* kLastMission = "set int LevelsNew 20\n";
 
 INSTANTIATE_TEST_SUITE_P(Menus, PanelLayout,
                          ::testing::Values(Screen{"Garage", 0, {}}, Screen{"Garage", 1, {}}, Screen{"Menu", 0, {}},
                                            Screen{"Menu", 1, {}}, Screen{"OyunYedek", 0, kGameplayPanels},
-                                           Screen{"OyunYedek", 1, kGameplayPanels}),
+                                           Screen{"OyunYedek", 1, kGameplayPanels}, Screen{"Gorev", 0, {}, kLastMission},
+                                           Screen{"Gorev", 1, {}, kLastMission}),
                          [](const ::testing::TestParamInfo<Screen>& p) {
                              return std::string(p.param.scene) + (p.param.language ? "Turkish" : "English");
                          });
 
-void collectButtons(const eng::Object& o, std::vector<const eng::Object*>& out) {
+// What a press lands on: buttons, the turntable's track with its knob at either end, and the
+// panels the buttons sit on (which take a press that misses their buttons).
+void collectPressable(const eng::Object& o, const eng::Object& view, std::vector<const eng::Object*>& out) {
     if (!o.activeInHierarchy()) return;
-    if (o.get<eng::Button>() && o.get<eng::Widget>()) out.push_back(&o);
-    for (const eng::Object* child : o.children()) collectButtons(*child, out);
+    const auto add = [&](const eng::Object* p) {
+        if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+    };
+    if ((o.get<eng::Button>() || o.get<game::TurntableKnob>()) && o.get<eng::Widget>()) {
+        add(&o);
+        for (const eng::Object* p = o.parent(); p && p != &view; p = p->parent())
+            if (visibleImage(*p) && p->get<eng::Image>()->raycastTarget) {
+                add(p);
+                break;
+            }
+    }
+    for (const eng::Object* child : o.children()) collectPressable(*child, view, out);
 }
 
-// What a screen shows at once, as the player finds it: no button lies under another, where a
-// press would land on the wrong one.
+eng::Rect pressRect(const eng::Object& o) {
+    const eng::Rect own = o.get<eng::Widget>()->rect();
+    const game::TurntableKnob* turntable = o.get<game::TurntableKnob>();
+    if (!turntable) return own;
+    // The knob as it rests, slid to either end of its travel.
+    const eng::Rect knob = turntable->knob->rect();
+    const eng::Vec2 travel(game::DragNew::kTrackHalfLength, 0);
+    const eng::Vec2 lo = glm::min(own.min, knob.min - travel);
+    const eng::Vec2 hi = glm::max(own.min + own.size, knob.min + knob.size + travel);
+    return {lo, hi - lo};
+}
+
+// What a screen shows at once, as the player finds it: everything a press lands on is on the
+// screen, and none of it lies under another, where a press would land on the wrong one.
 struct Shown {
     const char* name;
     const char* steps;
@@ -174,25 +208,32 @@ void PrintTo(const Shown& c, std::ostream* out) { *out << c.name; }
 
 class ButtonsApart : public testkit::GameFixture, public ::testing::WithParamInterface<Shown> {};
 
-TEST_P(ButtonsApart, NoButtonLiesUnderAnother) {
+TEST_P(ButtonsApart, NoButtonSliderOrPanelLiesUnderAnother) {
     const Shown& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(play(c.steps));
     const eng::Object* view = engine_.scene()->find(std::string("Canvas/") + c.view);
     ASSERT_NE(view, nullptr) << c.view;
     ASSERT_TRUE(view->activeInHierarchy()) << c.view;
-    std::vector<const eng::Object*> buttons;
-    collectButtons(*view, buttons);
+    std::vector<const eng::Object*> targets;
+    collectPressable(*view, *view, targets);
 
     for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         engine_.ui().setScreenWidth(eng::uiTransformFor(width, height).width);
-        for (std::size_t i = 0; i < buttons.size(); ++i)
-            for (std::size_t j = i + 1; j < buttons.size(); ++j) {
-                const eng::Object& a = *buttons[i];
-                const eng::Object& b = *buttons[j];
+        const eng::Vec2 screen = engine_.ui().screenSize();
+        const auto screenWide = [&](const eng::Rect& r) { return r.size.x >= screen.x && r.size.y >= screen.y; };
+        for (const eng::Object* t : targets) {
+            const eng::Rect r = pressRect(*t);
+            EXPECT_TRUE(inside(r, {{0, 0}, screen})) << t->path() << " " << describe(r) << " leaves the screen";
+        }
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            for (std::size_t j = i + 1; j < targets.size(); ++j) {
+                const eng::Object& a = *targets[i];
+                const eng::Object& b = *targets[j];
                 if (isAncestor(a, b) || isAncestor(b, a)) continue;
-                const eng::Rect ra = a.get<eng::Widget>()->rect();
-                const eng::Rect rb = b.get<eng::Widget>()->rect();
+                const eng::Rect ra = pressRect(a);
+                const eng::Rect rb = pressRect(b);
+                if (screenWide(ra) || screenWide(rb)) continue;  // a backdrop behind the whole view
                 EXPECT_FALSE(overlap(ra, rb)) << a.path() << " " << describe(ra) << " runs into " << b.path() << " "
                                               << describe(rb);
             }
