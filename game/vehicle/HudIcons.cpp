@@ -13,7 +13,13 @@ namespace {
 constexpr int kSheet = 512;  // pixels square; a button picture is a 128-pixel cell
 constexpr int kSamples = 4;  // per pixel and axis, for smooth edges
 
-using Shape = std::function<bool(eng::Vec2)>;  // inside, in the picture's own 0..1 square
+// Inside or not, in the picture's own 0..1 square; `lo` and `hi` bound it, so painting it
+// visits only the pixels it may cover.
+struct Shape {
+    std::function<bool(eng::Vec2)> inside;
+    eng::Vec2 lo{0}, hi{1};
+    bool operator()(eng::Vec2 p) const { return inside(p); }
+};
 
 const eng::Color kPlate{0.95f, 0.96f, 0.98f, 1};
 const eng::Color kInk{0.1f, 0.14f, 0.27f, 1};
@@ -44,22 +50,56 @@ class Sheet {
 public:
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(std::size_t(kSheet) * kSheet * 4, 0);
 
-    // Paints `shape` over the cell, blending by how much of each pixel it covers.
+    // Paints `shape` over the cell, blending by how much of each pixel it covers. Only pixels on
+    // an edge (a neighbour's centre lies on the other side) are sampled finely: no shape here is
+    // thinner than two pixels, and the whole sheet paints while the HUD first shows.
     void paint(Cell c, const Shape& shape, eng::Color colour) {
-        for (int py = c.y; py < c.y + c.h; ++py)
-            for (int px = c.x; px < c.x + c.w; ++px) {
-                int inside = 0;
-                for (int sy = 0; sy < kSamples; ++sy)
-                    for (int sx = 0; sx < kSamples; ++sx) {
-                        const eng::Vec2 p((float(px - c.x) + (float(sx) + 0.5f) / kSamples) / float(c.w),
-                                          (float(py - c.y) + (float(sy) + 0.5f) / kSamples) / float(c.h));
-                        inside += shape(p) ? 1 : 0;
-                    }
-                if (inside) blend(px, py, colour, float(inside) / (kSamples * kSamples));
+        // The shape's bounds in the cell's pixels, with a pixel to spare on every side.
+        const int x0 = std::max(int(std::floor(shape.lo.x * float(c.w))) - 1, 0);
+        const int y0 = std::max(int(std::floor(shape.lo.y * float(c.h))) - 1, 0);
+        const int x1 = std::min(int(std::ceil(shape.hi.x * float(c.w))) + 1, c.w);
+        const int y1 = std::min(int(std::ceil(shape.hi.y * float(c.h))) + 1, c.h);
+        if (x0 >= x1 || y0 >= y1) return;
+        const Cell area{x0, y0, x1 - x0, y1 - y0};  // within the cell
+        std::vector<std::uint8_t> centres(std::size_t(area.w) * std::size_t(area.h));
+        for (int y = 0; y < area.h; ++y)
+            for (int x = 0; x < area.w; ++x)
+                centres[std::size_t(y) * std::size_t(area.w) + std::size_t(x)] =
+                    shape(eng::Vec2((float(x0 + x) + 0.5f) / float(c.w), (float(y0 + y) + 0.5f) / float(c.h))) ? 1 : 0;
+        for (int y = 0; y < area.h; ++y)
+            for (int x = 0; x < area.w; ++x) {
+                const std::uint8_t in = centres[std::size_t(y) * std::size_t(area.w) + std::size_t(x)];
+                if (onEdge(centres, area, x, y)) {
+                    const float coverage = covered(c, shape, x0 + x, y0 + y);
+                    if (coverage > 0) blend(c.x + x0 + x, c.y + y0 + y, colour, coverage);
+                } else if (in) {
+                    blend(c.x + x0 + x, c.y + y0 + y, colour, 1);
+                }
             }
     }
 
 private:
+    // Whether a neighbour's centre in `area` lies on the other side of the shape's edge.
+    static bool onEdge(const std::vector<std::uint8_t>& centres, Cell area, int x, int y) {
+        const std::uint8_t in = centres[std::size_t(y) * std::size_t(area.w) + std::size_t(x)];
+        for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, area.h - 1); ++ny)
+            for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, area.w - 1); ++nx)
+                if (centres[std::size_t(ny) * std::size_t(area.w) + std::size_t(nx)] != in) return true;
+        return false;
+    }
+
+    // The share of the pixel's kSamples x kSamples points inside the shape.
+    static float covered(Cell c, const Shape& shape, int x, int y) {
+        int inside = 0;
+        for (int sy = 0; sy < kSamples; ++sy)
+            for (int sx = 0; sx < kSamples; ++sx) {
+                const eng::Vec2 p((float(x) + (float(sx) + 0.5f) / kSamples) / float(c.w),
+                                  (float(y) + (float(sy) + 0.5f) / kSamples) / float(c.h));
+                inside += shape(p) ? 1 : 0;
+            }
+        return float(inside) / (kSamples * kSamples);
+    }
+
     void blend(int x, int y, eng::Color c, float coverage) {
         std::uint8_t* p = &pixels[(std::size_t(y) * kSheet + std::size_t(x)) * 4];
         const float a = c.a * coverage;
@@ -73,39 +113,52 @@ private:
 
 // Shapes in the 0..1 square.
 Shape box(float x0, float y0, float x1, float y1) {
-    return [=](eng::Vec2 p) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; };
+    return {[=](eng::Vec2 p) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }, {x0, y0}, {x1, y1}};
 }
 Shape disc(float cx, float cy, float r) {
-    return [=](eng::Vec2 p) { return glm::length(p - eng::Vec2(cx, cy)) <= r; };
+    return {[=](eng::Vec2 p) { return glm::length(p - eng::Vec2(cx, cy)) <= r; }, {cx - r, cy - r}, {cx + r, cy + r}};
 }
 Shape ring(float cx, float cy, float r0, float r1) {
-    return [=](eng::Vec2 p) {
-        const float d = glm::length(p - eng::Vec2(cx, cy));
-        return d >= r0 && d <= r1;
-    };
+    return {[=](eng::Vec2 p) {
+                const float d = glm::length(p - eng::Vec2(cx, cy));
+                return d >= r0 && d <= r1;
+            },
+            {cx - r1, cy - r1},
+            {cx + r1, cy + r1}};
 }
 // Convex polygon, corners in either winding.
 Shape polygon(std::vector<eng::Vec2> corners) {
-    return [corners = std::move(corners)](eng::Vec2 p) {
-        int sign = 0;
-        for (std::size_t i = 0; i < corners.size(); ++i) {
-            const eng::Vec2 a = corners[i], b = corners[(i + 1) % corners.size()];
-            const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-            const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
-            if (s != 0 && sign != 0 && s != sign) return false;
-            if (s != 0) sign = s;
-        }
-        return true;
-    };
+    eng::Vec2 lo = corners.front(), hi = corners.front();
+    for (const eng::Vec2& c : corners) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    return {[corners = std::move(corners)](eng::Vec2 p) {
+                int sign = 0;
+                for (std::size_t i = 0; i < corners.size(); ++i) {
+                    const eng::Vec2 a = corners[i], b = corners[(i + 1) % corners.size()];
+                    const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+                    const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+                    if (s != 0 && sign != 0 && s != sign) return false;
+                    if (s != 0) sign = s;
+                }
+                return true;
+            },
+            lo, hi};
 }
+// Anything inside the square's `lo`..`hi`, told by a test of its own.
+Shape within(eng::Vec2 lo, eng::Vec2 hi, std::function<bool(eng::Vec2)> inside) { return {std::move(inside), lo, hi}; }
 Shape both(Shape a, Shape b) {
-    return [=](eng::Vec2 p) { return a(p) && b(p); };
+    return {[=](eng::Vec2 p) { return a(p) && b(p); }, glm::max(a.lo, b.lo), glm::min(a.hi, b.hi)};
+}
+Shape either(Shape a, Shape b) {
+    return {[=](eng::Vec2 p) { return a(p) || b(p); }, glm::min(a.lo, b.lo), glm::max(a.hi, b.hi)};
 }
 Shape without(Shape a, Shape b) {
-    return [=](eng::Vec2 p) { return a(p) && !b(p); };
+    return {[=](eng::Vec2 p) { return a(p) && !b(p); }, a.lo, a.hi};
 }
 Shape mirrored(Shape a) {
-    return [=](eng::Vec2 p) { return a({1 - p.x, p.y}); };
+    return {[=](eng::Vec2 p) { return a({1 - p.x, p.y}); }, {1 - a.hi.x, a.lo.y}, {1 - a.lo.x, a.hi.y}};
 }
 
 // A small digit in the lower right corner, drawn with bars like a segment display.
@@ -113,15 +166,13 @@ Shape digit(int n) {
     const float x0 = 0.72f, x1 = 0.86f, y0 = 0.66f, y1 = 0.9f, t = 0.035f, ym = (y0 + y1) / 2;
     if (n == 1) return box((x0 + x1) / 2 - t, y0, (x0 + x1) / 2 + t, y1);
     // Two: top, upper right, middle, lower left, bottom.
-    const Shape parts[] = {box(x0, y0, x1, y0 + 2 * t), box(x1 - 2 * t, y0, x1, ym), box(x0, ym - t, x1, ym + t),
-                           box(x0, ym, x0 + 2 * t, y1), box(x0, y1 - 2 * t, x1, y1)};
-    return [parts](eng::Vec2 p) { return std::any_of(std::begin(parts), std::end(parts), [&](const Shape& s) { return s(p); }); };
+    return either(either(either(box(x0, y0, x1, y0 + 2 * t), box(x1 - 2 * t, y0, x1, ym)),
+                         either(box(x0, ym - t, x1, ym + t), box(x0, ym, x0 + 2 * t, y1))),
+                  box(x0, y1 - 2 * t, x1, y1));
 }
 
 Shape arrowLeft() {
-    return [](eng::Vec2 p) {
-        return polygon({{0.14f, 0.5f}, {0.46f, 0.2f}, {0.46f, 0.8f}})(p) || box(0.44f, 0.39f, 0.84f, 0.61f)(p);
-    };
+    return either(polygon({{0.14f, 0.5f}, {0.46f, 0.2f}, {0.46f, 0.8f}}), box(0.44f, 0.39f, 0.84f, 0.61f));
 }
 
 void paintSiren(Sheet& s, Cell c, eng::Color light, int number) {
@@ -129,12 +180,13 @@ void paintSiren(Sheet& s, Cell c, eng::Color light, int number) {
     s.paint(c, box(0.17f, 0.58f, 0.73f, 0.7f), kInk);                           // its base
     for (const float angle : {-60.f, -30.f, 0.f, 30.f, 60.f}) {                // the flash
         const float a = glm::radians(angle - 90);
-        const eng::Vec2 dir(std::cos(a), std::sin(a));
-        s.paint(c, [=](eng::Vec2 p) {
-            const eng::Vec2 d = p - eng::Vec2(0.45f, 0.58f);
+        const eng::Vec2 dir(std::cos(a), std::sin(a)), centre(0.45f, 0.58f);
+        const eng::Vec2 from = centre + dir * 0.3f, to = centre + dir * 0.42f;
+        s.paint(c, within(glm::min(from, to) - 0.022f, glm::max(from, to) + 0.022f, [=](eng::Vec2 p) {
+            const eng::Vec2 d = p - centre;
             const float along = glm::dot(d, dir);
             return along > 0.3f && along < 0.42f && std::fabs(d.x * dir.y - d.y * dir.x) < 0.022f;
-        }, light);
+        }), light);
     }
     s.paint(c, digit(number), kInk);
 }
@@ -199,9 +251,9 @@ void paintHandbrake(Sheet& s, Cell c) {
     // A lever lying left to right: a grip with a release button, on a rod.
     s.paint(c, box(0, 0, 1, 1), kPlate);
     s.paint(c, box(0.08f, 0.42f, 0.5f, 0.58f), kMetal);
-    s.paint(c, both(box(0.45f, 0.26f, 0.92f, 0.74f), [](eng::Vec2 p) {
+    s.paint(c, both(box(0.45f, 0.26f, 0.92f, 0.74f), within(eng::Vec2(0), eng::Vec2(1), [](eng::Vec2 p) {
         return glm::length((p - eng::Vec2(0.9f, 0.5f)) * eng::Vec2(1, 0.5f)) < 0.5f;
-    }), kRubber);
+    })), kRubber);
     for (const float x : {0.54f, 0.62f, 0.7f}) s.paint(c, box(x, 0.3f, x + 0.03f, 0.7f), kRidge);
     s.paint(c, disc(0.84f, 0.5f, 0.09f), kRed);
     s.paint(c, disc(0.1f, 0.5f, 0.1f), kInk);  // the pivot
