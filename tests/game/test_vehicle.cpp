@@ -622,3 +622,24 @@ TEST(CarController, CamberedWheelsRollWithoutWobbling) {
     EXPECT_NEAR(std::fabs(least - 90), 8, 0.3f);
     EXPECT_LT(most - least, 0.3f);
 }
+
+// The drawn wheels ride on the springs: braking hard dips the nose over the front wheels, so in
+// the car's own frame they rise towards their arches, and the rear ones drop away from theirs.
+TEST(CarController, TheWheelsShowTheSuspensionWorking) {
+    Track t;
+    const auto height = [&](const char* name) {
+        const eng::Object& wheel = *t.car().child(name);
+        return (glm::inverse(t.car().rotation()) * (wheel.position() - t.car().position())).y;
+    };
+    const float frontAtRest = height("WheelFL"), rearAtRest = height("WheelRL");
+    t.speedUpTo(60);
+    t.pedals(0, 1);
+    float frontRise = 0, rearDrop = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        t.seconds(1.f / 60);
+        frontRise = std::max(frontRise, height("WheelFL") - frontAtRest);
+        rearDrop = std::max(rearDrop, rearAtRest - height("WheelRL"));
+    }
+    EXPECT_GT(frontRise, 0.01f);
+    EXPECT_GT(rearDrop, 0.01f);
+}
