@@ -21,6 +21,10 @@ constexpr float kFriction = 0.6f;
 constexpr int kUnbalancedLeaves = 16;  // added to a rebuilt tree of resting bodies before it is rebuilt again
 // Below this many leaves Bullet pairs them by searching every pair, which costs the cube of the count.
 constexpr int kBottomUpLeaves = 8;
+// A moving box's place in the broadphase reaches this share of its half size ahead of it in the
+// way it moves, so that traffic moved a little each step is re-sorted and searched for new pairs
+// every few steps rather than every step. Contacts still need touching points.
+constexpr float kBroadphaseLookAhead = 0.5f;
 
 Vec3 lossyScale(const Object& o) {
     const Mat4 m = o.worldMatrix();
@@ -211,6 +215,7 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.getPairCache()->setInternalGhostPairCallback(&ghostPairs);
         world.setForceUpdateAllAabbs(false);  // static bodies are updated when they are moved
+        broadphase.setVelocityPrediction(kBroadphaseLookAhead);
     }
 
     // The components and objects may be gone already: only Bullet is told.
@@ -575,39 +580,50 @@ struct PhysicsWorld::Impl {
         balancedLeaves = resting.m_leaves;
     }
 
+    // The contact a manifold's deepest point makes; false when it belongs to no collider.
+    static bool touchOf(const btPersistentManifold& m, const PhysicsBody& b0, const PhysicsBody& b1, Touch& t) {
+        t.trigger = b0.trigger() || b1.trigger();
+        int deepest = 0;
+        for (int j = 1; j < m.getNumContacts(); ++j)
+            if (m.getContactPoint(j).getDistance() < m.getContactPoint(deepest).getDistance()) deepest = j;
+        const btManifoldPoint& p = m.getContactPoint(deepest);
+        Collider* c0 = b0.partAt(p.m_index0);
+        Collider* c1 = b1.partAt(p.m_index1);
+        if (!c0 || !c1) return false;
+        const bool swap = c1->id_ < c0->id_;
+        t.a = swap ? c1 : c0;
+        t.b = swap ? c0 : c1;
+        t.aBody = bodyObjectOf(swap ? b1 : b0, *t.a);
+        t.bBody = bodyObjectOf(swap ? b0 : b1, *t.b);
+        t.key = (static_cast<std::uint64_t>(t.a->id_) << 32) | t.b->id_;
+        const Vec3 on0 = fromBt(p.getPositionWorldOnA()), on1 = fromBt(p.getPositionWorldOnB());
+        const Vec3 normal = fromBt(p.m_normalWorldOnB);  // from body 1 towards body 0
+        t.pointOnA = swap ? on1 : on0;
+        t.pointOnB = swap ? on0 : on1;
+        t.normalOnB = swap ? -normal : normal;
+        const btVector3 at = p.getPositionWorldOnB();
+        t.speed = (b0.velocityAt(at) - b1.velocityAt(at)).length();
+        return true;
+    }
+
     void collectTouches(std::vector<Touch>& now) {
         now.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             if (m->getNumContacts() == 0) continue;
             const PhysicsBody* b0 = bodyOf(m->getBody0());
             const PhysicsBody* b1 = bodyOf(m->getBody1());
             if (!b0 || !b1) continue;
-            int deepest = 0;
-            for (int j = 1; j < m->getNumContacts(); ++j)
-                if (m->getContactPoint(j).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = j;
-            const btManifoldPoint& p = m->getContactPoint(deepest);
-            Collider* c0 = b0->partAt(p.m_index0);
-            Collider* c1 = b1->partAt(p.m_index1);
-            if (!c0 || !c1) continue;
-            const bool swap = c1->id_ < c0->id_;
             Touch t;
-            t.manifold = i;
-            t.a = swap ? c1 : c0;
-            t.b = swap ? c0 : c1;
-            t.aBody = bodyObjectOf(swap ? *b1 : *b0, *t.a);
-            t.bBody = bodyObjectOf(swap ? *b0 : *b1, *t.b);
-            t.key = (static_cast<std::uint64_t>(t.a->id_) << 32) | t.b->id_;
-            t.trigger = b0->trigger() || b1->trigger();
-            const Vec3 on0 = fromBt(p.getPositionWorldOnA()), on1 = fromBt(p.getPositionWorldOnB());
-            const Vec3 normal = fromBt(p.m_normalWorldOnB);  // from body 1 towards body 0
-            t.pointOnA = swap ? on1 : on0;
-            t.pointOnB = swap ? on0 : on1;
-            t.normalOnB = swap ? -normal : normal;
-            const btVector3 at = p.getPositionWorldOnB();
-            t.speed = (b0->velocityAt(at) - b1->velocityAt(at)).length();
-            now.push_back(t);
+            if (touchOf(*m, *b0, *b1, t)) {
+                t.manifold = i;
+                now.push_back(t);
+            }
+            // Read, then found afresh next step: Bullet keeps a point of two boxes that passed
+            // through each other for as long as their broadphase pair lasts, which would hold a
+            // trigger contact open after they parted.
+            if (t.trigger) m->clearManifold();
         }
         // Of two manifolds between the same colliders, the first one found speaks.
         std::sort(now.begin(), now.end(),

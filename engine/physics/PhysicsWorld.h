@@ -13,7 +13,8 @@
 // enabled or disabled.
 //
 // Contacts. Two colliders are in contact while Bullet holds touching points between them (its
-// persistent manifolds, so a resting contact stays one contact). Only pairs with a Rigidbody on
+// persistent manifolds, so a resting contact stays one contact; a trigger's points are found
+// afresh each step, so that it ends on the step the two part). Only pairs with a Rigidbody on
 // at least one side count, never two colliders of the same Rigidbody; a ghost counts as a
 // dynamic body. A pair with a trigger is a trigger contact; two solids are a collision when at
 // least one side is dynamic.

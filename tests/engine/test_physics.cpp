@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,38 @@ TEST(Physics, TriggerBeginsStaysAndEndsForBodiesMovedByTheirTransforms) {
         EXPECT_EQ(atZone.count("exit"), 1);
         EXPECT_EQ(atCar.log.back(), "exit Zone");
         EXPECT_EQ(atCar.count("enter"), 1);
+    }
+}
+
+// Traffic moves a little each step. A trigger contact begins on the step the boxes first overlap
+// and ends on the step they part, however near they came before or stay after.
+TEST(Physics, ATriggerContactBeginsAndEndsOnTheStepTheBoxesOverlapAndPart) {
+    struct Case {
+        const char* what;
+        float stepZ;  // the car's move each step
+        int sensorEnters, carEnters, sensorLeaves, carLeaves;  // the step each is heard on
+    };
+    // The car's box spans z -2..2 and its sensor 2..4; the zone, 1 deep, stands 6.125 from the
+    // car's centre, so that each overlap begins and ends half a move past an edge.
+    for (const Case& k : {Case{"driving into the zone", 0.25f, 9, 17, 21, 37},
+                          Case{"reversing into the zone", -0.25f, 33, 17, 45, 37}}) {
+        SCOPED_TRACE(k.what);
+        Yard y;
+        Object& car = y.car("Car", Vec3(0, 1, 0));
+        const float side = k.stepZ > 0 ? 1.f : -1.f;
+        Recorder& atZone = y.listen(y.box("Zone", Vec3(0, 1, side * 6.625f), Vec3(4, 3, 1), true));
+        y.steps(3);
+        std::map<std::string, int> heardOn;
+        for (int step = 1; step <= 50; ++step) {
+            car.translate(Vec3(0, 0, k.stepZ), Space::World);
+            atZone.log.clear();
+            y.steps(1);
+            for (const std::string& e : atZone.log) heardOn.emplace(e, step);
+        }
+        EXPECT_EQ(heardOn["enter Sensor"], k.sensorEnters);
+        EXPECT_EQ(heardOn["enter Car"], k.carEnters);
+        EXPECT_EQ(heardOn["exit Sensor"], k.sensorLeaves);
+        EXPECT_EQ(heardOn["exit Car"], k.carLeaves);
     }
 }
 
