@@ -23,6 +23,9 @@ public:
 
     void update() override;
     void walk(float dt);
+
+private:
+    FacingMemory facing_;
 };
 
 }  // namespace game

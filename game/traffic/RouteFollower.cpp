@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace game {
-
-float approachTopSpeed(float speed, float maxSpeed, float acceleration, float dt) {
-    return speed >= maxSpeed ? maxSpeed : speed + acceleration * dt;
-}
 
 eng::Quat nlerp(eng::Quat from, eng::Quat to, float t) {
     if (glm::dot(from, to) < 0) to = -to;
@@ -27,19 +24,22 @@ namespace {
 
 // Whether a rotation already looks along a horizontal direction with the world's up, to within a
 // ten-thousandth of a radian: the turn would change nothing that shows, and is skipped.
-bool facesAlong(eng::Quat q, eng::Vec3 flat) {
+bool facesAlong(eng::Quat q, float flatX, float flatZ) {
     // The forward (+Z) and the height of the up (+Y) of q, written out.
     const float forwardX = 2 * (q.x * q.z + q.w * q.y), forwardZ = 1 - 2 * (q.x * q.x + q.y * q.y);
     const float upY = 1 - 2 * (q.x * q.x + q.z * q.z);
-    const float along = forwardX * flat.x + forwardZ * flat.z;
-    const float across = forwardX * flat.z - forwardZ * flat.x;
+    const float along = forwardX * flatX + forwardZ * flatZ;
+    const float across = forwardX * flatZ - forwardZ * flatX;
     return along > 0 && across * across <= 1e-8f * along * along && upY >= 1 - 1e-7f;
 }
+
+// Bit for bit: a rotation written since, by the follower or anything else, counts as another.
+bool sameRotation(const eng::Quat& a, const eng::Quat& b) { return std::memcmp(&a, &b, sizeof(eng::Quat)) == 0; }
 
 }  // namespace
 
 void followRoute(eng::Object& mover, const std::vector<eng::Object*>& route, int& current, float speed,
-                 float arrivalRadius, float turnRate, float dt) {
+                 float arrivalRadius, float turnRate, float dt, FacingMemory& facing) {
     const int count = static_cast<int>(route.size());
     if (count == 0) return;
     if (current < 0 || current >= count) current = 0;
@@ -47,36 +47,51 @@ void followRoute(eng::Object& mover, const std::vector<eng::Object*>& route, int
     if (!point) return;
 
     // Read both before moving: a move makes the mover's world cache stale.
-    eng::Vec3 position = mover.position();
+    const eng::Vec3 from = mover.position();
     const eng::Quat heading = mover.rotation();
     eng::Vec3 target = point->position();
-    const eng::Vec3 offset = target - position;
-    if (glm::dot(offset, offset) < arrivalRadius * arrivalRadius) {
+    // Written out per axis: the offset serves the arrival test, the move and the facing memory.
+    float dx = target.x - from.x, dy = target.y - from.y, dz = target.z - from.z;
+    float distanceSquared = dx * dx + dy * dy + dz * dz;
+    if (distanceSquared < arrivalRadius * arrivalRadius) {
         current = current + 1 >= count ? 0 : current + 1;
         point = route[static_cast<std::size_t>(current)];
         if (!point) return;
         target = point->position();
+        dx = target.x - from.x, dy = target.y - from.y, dz = target.z - from.z;
+        distanceSquared = dx * dx + dy * dy + dz * dz;
     }
+    // Still the offset the last step ended with, and the heading that faced it: the move below runs
+    // along it, so the heading goes on facing the point.
+    const bool faced = dx == facing.toPointX && dz == facing.toPointZ && sameRotation(heading, facing.heading);
 
     const float stride = speed * dt;
     const bool moves = stride > 0;  // a car standing still leaves its transform, and its physics body, untouched
+    eng::Vec3 position = from;
     if (moves) {
-        const eng::Vec3 toTarget = target - position;
-        const float distance = glm::length(toTarget);
-        position = distance <= stride ? target : position + toTarget * (stride / distance);
+        const float distance = std::sqrt(distanceSquared);
+        if (distance <= stride) {
+            position = target;
+        } else {
+            const float scale = stride / distance;
+            position = {from.x + dx * scale, from.y + dy * scale, from.z + dz * scale};
+        }
     }
 
-    eng::Vec3 flat = target - position;
-    flat.y = 0;
+    const float flatX = target.x - position.x, flatZ = target.z - position.z;
+    if (faced || facesAlong(heading, flatX, flatZ)) {
+        facing = {heading, flatX, flatZ};
+        if (moves) mover.setPosition(position);
+        return;
+    }
     // Standing on the point (or right under it) gives no direction: keep the heading rather than
     // swing round to face the world's forward.
-    const bool turns = !(glm::dot(flat, flat) < 1e-10f) && !facesAlong(heading, flat);
-    if (!turns) {
+    if (flatX * flatX + flatZ * flatZ < 1e-10f) {
         if (moves) mover.setPosition(position);
         return;
     }
     const float fraction = std::clamp(turnRate * dt, 0.f, 1.f);
-    const eng::Quat turned = nlerp(heading, yawTowards(flat), fraction);
+    const eng::Quat turned = nlerp(heading, yawTowards({flatX, 0, flatZ}), fraction);
     // Set together: one change of the transform for the physics body to pick up.
     if (moves)
         mover.setPositionAndRotation(position, turned);

@@ -11,7 +11,9 @@ namespace game {
 // The speed rule without braking: at or above the top speed the speed becomes the top speed (so a
 // lowered top speed cuts in at once); below it the speed grows by `acceleration` × dt, and an
 // overshoot is only cut back on the next call.
-float approachTopSpeed(float speed, float maxSpeed, float acceleration, float dt);
+inline float approachTopSpeed(float speed, float maxSpeed, float acceleration, float dt) {
+    return speed >= maxSpeed ? maxSpeed : speed + acceleration * dt;
+}
 
 // Normalised linear interpolation between two rotations, along the shorter way round.
 eng::Quat nlerp(eng::Quat from, eng::Quat to, float t);
@@ -20,11 +22,27 @@ eng::Quat nlerp(eng::Quat from, eng::Quat to, float t);
 // for a zero direction.
 eng::Quat yawTowards(eng::Vec3 flatDirection);
 
+// What a follower keeps from one step to the next: the heading it last found facing its point and
+// the level offset to the point it ended that step with. A move runs along that offset and keeps
+// its direction, so while neither has changed the next step needs no turn test. The zero heading
+// of a fresh memory matches no rotation.
+struct FacingMemory {
+    eng::Quat heading{0, 0, 0, 0};
+    float toPointX = 0, toPointZ = 0;
+};
+
 // One frame of arrival, move and turn of an object along a closed route. `current` is the index
 // of the point being driven to; it advances by at most one point per call and wraps to 0 after the
-// last. An empty route, or a missing point, leaves the object where it is. World positions come
-// from the objects' own caches, so a frame costs a few vector operations however deep they sit.
+// last. An empty route, or a missing point, leaves the object where it is. `facing` belongs to the
+// one mover and is kept between its steps.
 void followRoute(eng::Object& mover, const std::vector<eng::Object*>& route, int& current, float speed,
-                 float arrivalRadius, float turnRate, float dt);
+                 float arrivalRadius, float turnRate, float dt, FacingMemory& facing);
+
+// A step that remembers nothing of the last one: the turn is tested afresh.
+inline void followRoute(eng::Object& mover, const std::vector<eng::Object*>& route, int& current, float speed,
+                        float arrivalRadius, float turnRate, float dt) {
+    FacingMemory fresh;
+    followRoute(mover, route, current, speed, arrivalRadius, turnRate, dt, fresh);
+}
 
 }  // namespace game

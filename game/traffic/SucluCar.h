@@ -8,6 +8,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/RenderComponents.h"
+#include "game/traffic/RouteFollower.h"
 
 namespace game {
 
@@ -56,6 +57,7 @@ private:
     // cannot be passed. Returns the sideways step to take this frame.
     eng::Vec3 avoidTraffic(float dt);
     std::vector<Nearby> nearby_;  // the cars ahead this frame; kept so that a frame allocates nothing
+    FacingMemory facing_;
 
     eng::Routine Busted();
 };

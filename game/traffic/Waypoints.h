@@ -42,6 +42,9 @@ public:
 
     // The drive step of one frame of `dt` seconds.
     void drive(float dt);
+
+private:
+    FacingMemory facing_;
 };
 
 }  // namespace game

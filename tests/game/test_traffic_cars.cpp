@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/audio/SoundSource.h"
@@ -208,6 +209,67 @@ TEST(RouteFollower, YawTowardsMatchesTheEnginesLookRotation) {
         EXPECT_NEAR(std::fabs(glm::dot(q, eng::lookRotation(d))), 1, 1e-5f);
     }
     EXPECT_EQ(game::yawTowards(Vec3(0)), eng::Quat(1, 0, 0, 0));
+}
+
+// ---- What the follower remembers between steps ----
+
+// A follower that keeps its memory and one that starts afresh every step, side by side on one route
+// through the same disturbances: remembering saves work and changes nothing that shows.
+TEST(RouteFollowerMemory, StepsLikeAFollowerThatRemembersNothing) {
+    using Disturb = std::function<void(int step, Object& group, const std::vector<Object*>& points, Object& kept,
+                                       Object& fresh)>;
+    struct Case {
+        const char* what;
+        std::vector<Vec3> points;
+        float arrivalRadius;
+        std::function<float(int step)> speed;
+        Disturb disturb;
+    };
+    const std::vector<Vec3> block{{0, 0, 40}, {40, 0, 40}, {40, 0, 0}, {0, 0, 0}};
+    const auto steady = [](float s) { return [s](int) { return s; }; };
+    const Disturb nothing = [](int, Object&, const std::vector<Object*>&, Object&, Object&) {};
+    const Case cases[] = {
+        {"car round a block", block, 1.5f, steady(10), nothing},
+        {"pedestrian over slopes and steps", {{3, 0.5f, 4}, {3, 1, 9}, {-2, 0, 9}, {-2, 0, 8.95f}, {0, 0, 0}}, 0.1f,
+         steady(1.4f), nothing},
+        {"car held at a light, then let go", block, 1.5f, [](int step) { return step >= 100 && step < 220 ? 0.f : 12.f; },
+         nothing},
+        {"car whose group drives off, then turns", block, 1.5f, steady(10),
+         [](int step, Object& group, const std::vector<Object*>&, Object&, Object&) {
+             if (step % 50 == 0) group.setPosition(group.position() + Vec3(1, 0, 0));
+             if (step == 300) group.setEulerAngles({0, 20, 0});
+         }},
+        {"car whose next point is moved", block, 1.5f, steady(10),
+         [](int step, Object&, const std::vector<Object*>& points, Object&, Object&) {
+             if (step == 150) points[1]->setPosition({30, 0, 60});
+         }},
+        {"car turned by hand while it stands", block, 1.5f, [](int step) { return step >= 120 && step < 200 ? 0.f : 10.f; },
+         [](int step, Object&, const std::vector<Object*>&, Object& kept, Object& fresh) {
+             if (step != 150) return;
+             kept.setEulerAngles({0, 70, 0});
+             fresh.setEulerAngles({0, 70, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        Object& group = w.object("Group");
+        Object& kept = w.object("Kept", {0, 0, -5}, "Untagged", &group);
+        Object& fresh = w.object("Fresh", {0, 0, -5}, "Untagged", &group);
+        const auto points = route(w, c.points);
+        game::FacingMemory memory;
+        int keptCurrent = 0, freshCurrent = 0;
+        for (int step = 0; step < 900; ++step) {
+            c.disturb(step, group, points, kept, fresh);
+            game::followRoute(kept, points, keptCurrent, c.speed(step), c.arrivalRadius, 3, kFrame, memory);
+            game::followRoute(fresh, points, freshCurrent, c.speed(step), c.arrivalRadius, 3, kFrame);
+            ASSERT_EQ(keptCurrent, freshCurrent) << "step " << step;
+            ASSERT_EQ(kept.position(), fresh.position()) << "step " << step;
+            // Within what the facing test itself lets pass: a ten-thousandth of a radian.
+            ASSERT_LT(glm::distance(kept.forward(), fresh.forward()), 1e-4f) << "step " << step;
+            ASSERT_NEAR(kept.up().y, 1, 1e-6f) << "step " << step;
+        }
+    }
 }
 
 // ---- Traffic cars ----
