@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <unordered_set>
 #include <vector>
 
@@ -104,23 +104,30 @@ struct RenderTarget {
     }
 };
 
-// Adds the time from its making to stop() (or its end) to a sum: the renderer's own work
+// This thread's CPU time: on a busy machine the wall clock would count the time others ran.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Adds the CPU time from its making to stop() (or its end) to a sum: the renderer's own work
 // between GL calls, told apart from the driver's.
 class OwnTime {
 public:
-    explicit OwnTime(double& sum) : sum_(sum), start_(std::chrono::steady_clock::now()) {}
+    explicit OwnTime(double& sum) : sum_(sum), start_(threadSeconds()) {}
     ~OwnTime() { stop(); }
     OwnTime(const OwnTime&) = delete;
     OwnTime& operator=(const OwnTime&) = delete;
     void stop() {
         if (stopped_) return;
         stopped_ = true;
-        sum_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        sum_ += threadSeconds() - start_;
     }
 
 private:
     double& sum_;
-    std::chrono::steady_clock::time_point start_;
+    double start_;
     bool stopped_ = false;
 };
 
