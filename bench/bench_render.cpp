@@ -65,6 +65,16 @@ void BM_PlanCityBatches(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanCityBatches);
 
+// A shadow cascade's casters over the same city, all of them in the sun's view.
+void BM_PlanCityShadowBatches(benchmark::State& state) {
+    const City city = makeCity();
+    const std::vector<eng::Sphere> bounds = eng::itemBounds(city.draws, city.meshes);
+    const eng::Mat4 everything = glm::ortho(-1e4f, 1e4f, -1e4f, 1e4f, -1e4f, 1e4f);
+    for (auto _ : state) benchmark::DoNotOptimize(eng::planShadowBatches(city.draws, bounds, everything));
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(city.draws.size()));
+}
+BENCHMARK(BM_PlanCityShadowBatches);
+
 void BM_LayoutScreenText(benchmark::State& state) {
     const std::vector<std::string> labels = {
         "Yükleniyor... ığüşöç İĞÜŞÖÇ", "₺ 12.450", "Ceza puanı: 3", "BAŞLA", "87 km/s", "%65",

@@ -183,12 +183,17 @@ public:
 
     // The main thread's CPU time of the frame's game step, before it is drawn.
     void addSimulation(double seconds) {
+        if (stats_.warming()) return;
         if (stats_.frames == 0) stats_.startWorkers();
         stats_.simulation += seconds;
     }
 
     void printStats() const {
-        if (stats_.frames == 0) return;
+        if (stats_.frames == 0) {
+            std::printf("frames drawn: none counted (the first %ld are not)\n", Stats::kWarmUpFrames);
+            std::fflush(stdout);
+            return;
+        }
         const double n = double(stats_.frames);
         const double own = stats_.simulation + stats_.gather + stats_.rendererOwn;
         std::printf("frames drawn: %ld\n"
@@ -208,6 +213,11 @@ public:
 
 private:
     struct Stats {
+        // As in the GL baseline, the first frames (shaders built, textures painted and uploaded)
+        // are left out: the figures tell what a frame costs once the game is going.
+        static constexpr long kWarmUpFrames = 10;
+        long warmedUp = 0;
+        bool warming() const { return warmedUp < kWarmUpFrames; }
         long frames = 0;
         double simulation = 0, gather = 0, submit = 0, maxSubmit = 0, rendererOwn = 0;
         double processAtStart = 0, threadAtStart = 0;
@@ -221,6 +231,10 @@ private:
             return (processCpuSeconds() - processAtStart) - (threadCpuSeconds() - threadAtStart);
         }
         void add(double gatherSeconds, double submitSeconds, double ownSeconds, int drawCalls) {
+            if (warming()) {
+                ++warmedUp;
+                return;
+            }
             ++frames;
             gather += gatherSeconds;
             submit += submitSeconds;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <unordered_set>
 #include <vector>
 
@@ -55,9 +55,14 @@ constexpr std::array<float, 2> kSmallestCasterTexels = {3, 6};
 // A far cascade drawn for an eye further than this away is drawn again at once.
 constexpr float kFarCascadeKeptWithin = 2;
 
-Vec3 linear(const Color& c, float scale = 1) {
-    return Vec3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)) * scale;
+// Colours are authored as they look on screen; light adds up in linear values (toLinear in the
+// shaders).
+float linear(float c) {
+    if (c <= 0 || c == 1) return std::max(c, 0.f);  // most items are plain white without emission: no pow
+    return std::pow(c, 2.2f);
 }
+Vec3 linear(const Color& c, float scale = 1) { return Vec3(linear(c.r), linear(c.g), linear(c.b)) * scale; }
+Color linearColor(const Color& c) { return {linear(c.r), linear(c.g), linear(c.b), c.a}; }
 
 // An offscreen picture: colour and depth renderbuffers, multisampled or not.
 struct RenderTarget {
@@ -104,23 +109,30 @@ struct RenderTarget {
     }
 };
 
-// Adds the time from its making to stop() (or its end) to a sum: the renderer's own work
+// This thread's CPU time: on a busy machine the wall clock would count the time others ran.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Adds the CPU time from its making to stop() (or its end) to a sum: the renderer's own work
 // between GL calls, told apart from the driver's.
 class OwnTime {
 public:
-    explicit OwnTime(double& sum) : sum_(sum), start_(std::chrono::steady_clock::now()) {}
+    explicit OwnTime(double& sum) : sum_(sum), start_(threadSeconds()) {}
     ~OwnTime() { stop(); }
     OwnTime(const OwnTime&) = delete;
     OwnTime& operator=(const OwnTime&) = delete;
     void stop() {
         if (stopped_) return;
         stopped_ = true;
-        sum_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        sum_ += threadSeconds() - start_;
     }
 
 private:
     double& sum_;
-    std::chrono::steady_clock::time_point start_;
+    double start_;
     bool stopped_ = false;
 };
 
@@ -562,7 +574,7 @@ void GlRenderer::Impl::setSceneUniforms(const ViewMatrices& view, const RenderFr
     const Vec3 sunColor = linear(env.sunColor, env.sunIntensity);
     glUniform3fv(location("u_sunDirection"), 1, glm::value_ptr(sunDirection));
     glUniform3fv(location("u_sunColor"), 1, glm::value_ptr(sunColor));
-    const Vec4 fog(rgb(env.fogColor), env.fog ? env.fogDensity : 0.f);
+    const Vec4 fog(linear(env.fogColor), env.fog ? env.fogDensity : 0.f);
     glUniform4fv(location("u_fog"), 1, glm::value_ptr(fog));
     glUniform1f(location("u_shadows"), shadowStrength);
     const Vec2 texel(0.5f / float(2 * kShadowMapSize), 1.f / float(kShadowMapSize));
@@ -658,7 +670,8 @@ void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& fr
 const Instance& GlRenderer::Impl::instanceOf(const DrawItem& item, std::uint32_t index) {
     Instance& instance = itemInstances[index];
     if (!itemInstanced[index]) {
-        instance = {item.model, item.color, item.emission, glm::inverseTranspose(glm::mat3(item.model)),
+        instance = {item.model, linearColor(item.color), linearColor(item.emission),
+                    glm::inverseTranspose(glm::mat3(item.model)),
                     lightsTouching(bounds[index], lightPositionRange), item.textureOffset};
         itemInstanced[index] = true;
     }
@@ -750,9 +763,12 @@ void GlRenderer::Impl::upload(GpuMesh& gpu, const MeshData& data, const std::str
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
     }
+    // In linear values once here, not in every vertex shader run.
+    std::vector<Vertex> vertices = data.vertices;
+    for (Vertex& v : vertices) v.color = linearColor(v.color);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
                  GL_STATIC_DRAW);
     gpu.indexCount = GLsizei(data.indices.size());

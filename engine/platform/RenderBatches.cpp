@@ -118,15 +118,19 @@ BatchPlan planShadowBatches(const std::vector<DrawItem>& draws, const std::vecto
                             const Mat4& lightViewProjection, float smallestRadius) {
     BatchPlan plan;
     const std::array<Vec4, 6> planes = frustumPlanes(lightViewProjection);
+    // Mesh and index in one key: sorting these needs no look back into the draw items.
+    std::vector<std::uint64_t> keys;
     for (std::uint32_t i = 0; i < draws.size(); ++i) {
         const Sphere& sphere = bounds[i];
         if (sphere.radius < 0 || draws[i].color.a < 1) continue;
-        if (sphere.radius >= smallestRadius && !outside(planes, sphere)) plan.order.push_back(i);
+        if (sphere.radius >= smallestRadius && !outside(planes, sphere))
+            keys.push_back(std::uint64_t(draws[i].mesh) << 32 | i);
     }
-    std::stable_sort(plan.order.begin(), plan.order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return draws[a].mesh < draws[b].mesh; });
-    for (std::uint32_t i = 0; i < plan.order.size(); ++i) {
-        const MeshId mesh = draws[plan.order[i]].mesh;
+    std::sort(keys.begin(), keys.end());
+    plan.order.reserve(keys.size());
+    for (std::uint32_t i = 0; i < keys.size(); ++i) {
+        const auto mesh = MeshId(keys[i] >> 32);
+        plan.order.push_back(std::uint32_t(keys[i]));
         if (!plan.batches.empty() && plan.batches.back().mesh == mesh) ++plan.batches.back().count;
         else plan.batches.push_back({mesh, kNoTexture, false, i, 1});
     }

@@ -8,7 +8,7 @@ uniform vec3 u_skyAmbient;
 uniform vec3 u_groundAmbient;
 uniform vec3 u_sunDirection;
 uniform vec3 u_sunColor;
-uniform vec4 u_fog;
+uniform vec4 u_fog;            // linear colour, density
 uniform float u_shadows;        // 0 when the sun casts none (night)
 uniform vec2 u_shadowTexel;     // one texel of the shadow map, in its coordinates
 uniform vec4 u_lightPositionRange[kMaxLights];
@@ -18,7 +18,7 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
-in vec3 v_emission;
+flat in vec3 v_emission;
 in vec3 v_shadow0;
 in vec3 v_shadow1;
 flat in vec4 v_lights;
@@ -82,6 +82,6 @@ void main() {
     // The surface's alpha masks its emission: only some windows of a facade are lit at night.
     vec3 color = albedo * light + v_emission * detail.a;
     float fogDepth = u_fog.w * length(v_world - u_eye);
-    color = mix(toLinear(u_fog.rgb), color, exp(-fogDepth * fogDepth));
+    color = mix(u_fog.rgb, color, exp(-fogDepth * fogDepth));
     fragColor = vec4(toScreen(color), v_color.a * picture.a);
 }

@@ -21,7 +21,7 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
-out vec3 v_emission;
+flat out vec3 v_emission;
 out vec3 v_shadow0;
 out vec3 v_shadow1;
 flat out vec4 v_lights;
@@ -33,9 +33,9 @@ void main() {
     // The normal matrix comes with the instance: buildings are scaled unevenly.
     v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
     v_uv = a_uv + i_textureOffset;
-    vec4 color = a_color * i_color;
-    v_color = vec4(toLinear(color.rgb), color.a);
-    v_emission = toLinear(i_emission.rgb);
+    // Both colours come in linear values: converting them here would cost every vertex of every view.
+    v_color = a_color * i_color;
+    v_emission = i_emission.rgb;
     // Pushed off the surface along its normal, so a face does not shadow itself.
     vec4 lifted = vec4(world.xyz + normalize(v_normal) * 0.05, 1.0);
     v_shadow0 = (u_shadowMatrix[0] * lifted).xyz;
