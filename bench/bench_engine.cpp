@@ -133,7 +133,8 @@ void BM_SelfRestartingRoutineForThreeHours(benchmark::State& state) {
 BENCHMARK(BM_SelfRestartingRoutineForThreeHours)->Iterations(3 * 60 * 60 * 60);
 
 // 10,000 objects five levels deep (100 roots, then 400, 1,500, 3,000 and 5,000 below them); each
-// frame 1% of them move, anywhere in the hierarchy, and every world position is read once.
+// frame 1% of them move, anywhere in the hierarchy, and every world position is read once, by
+// slot from the scene's Transforms, as the renderer reads its matrices.
 void BM_WorldPositions10kHierarchy(benchmark::State& state) {
     BenchEngine b;
     const int levels[] = {100, 400, 1500, 3000, 5000};
@@ -153,6 +154,8 @@ void BM_WorldPositions10kHierarchy(benchmark::State& state) {
     }
     const std::size_t count = objects.size();
     const std::size_t moving = count / 100;
+    const eng::Transforms& transforms = b.scene().transforms();
+    if (transforms.size() != count) state.SkipWithError("the scene holds more than the objects measured");
     std::size_t next = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < moving; ++i, ++next) {
@@ -160,7 +163,7 @@ void BM_WorldPositions10kHierarchy(benchmark::State& state) {
             o.setLocalPosition(o.localPosition() + eng::Vec3(0.01f, 0, 0));
         }
         eng::Vec3 sum{0};
-        for (eng::Object* o : objects) sum += o->position();
+        for (eng::TransformSlot slot = 0; slot < transforms.size(); ++slot) sum += transforms.position(slot);
         benchmark::DoNotOptimize(sum);
     }
     state.counters["per_object"] = benchmark::Counter(double(state.iterations()) * double(count),

@@ -53,6 +53,8 @@ public:
     static void operator delete(void* p, std::size_t size) noexcept;
 
     Object& object() const { return *object_; }
+    // Its object's Object::transformSlot(), copied here so that hot readers skip the object.
+    std::uint32_t transformSlot() const { return transformSlot_; }
     Scene& scene() const;
     Engine& engine() const;
     // A subsystem of the application (Time, AudioSystem, PhysicsWorld, MeshLibrary, ...).
@@ -112,6 +114,7 @@ private:
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     std::uint32_t activeSlot_ = kNotListed;  // in the scene's list of active components of its type
+    std::uint32_t transformSlot_ = 0;
     static constexpr std::uint32_t kNotListed = ~std::uint32_t(0);
     TypeKey typeKey_ = nullptr;  // the type's own, copied here so that lookups touch one object
 };

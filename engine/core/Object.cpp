@@ -21,7 +21,8 @@ BlockPool& objectPool() {
 void* Object::operator new(std::size_t) { return objectPool().take(); }
 void Object::operator delete(void* p) noexcept { objectPool().give(p); }
 
-Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+Object::Object(Scene& scene, std::string name)
+    : transforms_(&scene.transforms_), slot_(scene.transforms_.add()), scene_(&scene), name_(std::move(name)) {}
 Object::~Object() = default;
 
 void Object::setActive(bool active) {
@@ -64,11 +65,12 @@ void Object::setParent(Object* parent, bool keepWorldTransform) {
     }
     parent_ = parent;
     if (parent) {
-        parent->addChild(*this);
+        parent->children_.push_back(this);
         joinParentWatches();
     }
     scene_->parentChanged(*this, old);
-    markTransformChanged();
+    transforms_->setParent(slot_, parent ? parent->slot_ : kNoSlot);
+    queueWatchedMoves();
     if (keepWorldTransform) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -107,11 +109,6 @@ Object* Object::find(const std::string& relativePath) const {
 
 std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
-void Object::markTransformChanged() {
-    markWorldStale();
-    queueWatchedMoves();
-}
-
 void Object::queueWatchedMoves() {
     if (watchers_ && !moveQueued_) {
         moveQueued_ = true;
@@ -129,11 +126,6 @@ void Object::addWatchedBelow(int delta) {
 }
 
 void Object::leaveParent() {
-    if (inParentFresh_) {
-        auto& fresh = parent_->freshChildren_;
-        fresh.erase(std::find(fresh.begin(), fresh.end(), this));
-        inParentFresh_ = false;
-    }
     if (watchedBelow_ == 0) return;
     parent_->setWatchedChild(*this, false);
     parent_->addWatchedBelow(-watchedBelow_);
@@ -168,87 +160,37 @@ void Object::unwatchMoves(MoveWatcher& watcher) {
         }
 }
 
-void Object::markWorldStale() {
-    if (world_.stale) return;  // and so is everything below
-    world_.stale = true;
-    world_.matrixStale = true;
-    for (Object* c : freshChildren_) {
-        c->inParentFresh_ = false;
-        c->markWorldStale();
-    }
-    freshChildren_.clear();
+void Object::setLocal(Vec3 position, Quat rotation, Vec3 scale) {
+    transforms_->setLocal(slot_, position, rotation, scale);
+    queueWatchedMoves();
 }
 
-void Object::refreshWorld() const {
-    if (parent_ && !parent_->worldIsIdentity()) {
-        world_.position = Vec3(parent_->worldMatrix() * Vec4(localPosition_, 1.f));
-        world_.rotation = parent_->world_.rotation * localRotation_;
-    } else {
-        world_.position = localPosition_;
-        world_.rotation = localRotation_;
-    }
-    ++world_.version;
-    world_.stale = false;
-    if (parent_ && !inParentFresh_) {
-        inParentFresh_ = true;
-        parent_->freshChildren_.push_back(const_cast<Object*>(this));
-    }
-}
+void Object::setLocalPosition(Vec3 p) { setLocal(p, localRotation(), localScale()); }
 
-void Object::refreshMatrix() const {
-    Mat4 local = glm::mat4_cast(localRotation_);
-    local[0] *= localScale_.x;
-    local[1] *= localScale_.y;
-    local[2] *= localScale_.z;
-    local[3] = Vec4(localPosition_, 1.f);
-    worldMatrix_ = parent_ && !parent_->worldIsIdentity() ? parent_->worldMatrix() * local : local;
-    world_.identity = worldMatrix_ == Mat4(1.f) && world_.rotation == Quat(1, 0, 0, 0);
-    world_.matrixStale = false;
-    worldInverseStale_ = true;
-}
+void Object::setLocalRotation(Quat q) { setLocal(localPosition(), glm::normalize(q), localScale()); }
 
-void Object::setLocalPosition(Vec3 p) {
-    localPosition_ = p;
-    markTransformChanged();
-}
-
-void Object::setLocalRotation(Quat q) {
-    localRotation_ = glm::normalize(q);
-    markTransformChanged();
-}
-
-void Object::setLocalScale(Vec3 s) {
-    localScale_ = s;
-    markTransformChanged();
-}
+void Object::setLocalScale(Vec3 s) { setLocal(localPosition(), localRotation(), s); }
 
 void Object::setPosition(Vec3 p) { setLocalPosition(localFromWorld(p)); }
 
 void Object::setRotation(Quat q) { setLocalRotation(localFromWorld(q)); }
 
 void Object::setPositionAndRotation(Vec3 p, Quat q) {
-    localPosition_ = localFromWorld(p);
-    localRotation_ = glm::normalize(localFromWorld(q));
-    markTransformChanged();
+    setLocal(localFromWorld(p), glm::normalize(localFromWorld(q)), localScale());
 }
 
 Vec3 Object::localFromWorld(Vec3 p) const { return parent_ ? parent_->inverseTransformPoint(p) : p; }
 
 Quat Object::localFromWorld(Quat q) const {
-    return parent_ && !parent_->worldIsIdentity() ? glm::inverse(parent_->rotation()) * q : q;
-}
-
-bool Object::worldIsIdentity() const {
-    (void)worldMatrix();
-    return world_.identity;
+    return parent_ && !transforms_->isIdentity(parent_->slot_) ? glm::inverse(parent_->rotation()) * q : q;
 }
 
 Vec3 Object::inverseTransformPoint(Vec3 world) const {
     const Mat4& m = worldMatrix();
-    if (world_.identity) return world;
-    if (worldInverseStale_) {
+    if (transforms_->isIdentity(slot_)) return world;
+    if (const std::uint32_t version = transforms_->version(slot_); version != inverseVersion_) {
         worldInverse_ = glm::inverse(m);
-        worldInverseStale_ = false;
+        inverseVersion_ = version;
     }
     return Vec3(worldInverse_ * Vec4(world, 1.f));
 }
@@ -260,7 +202,7 @@ void Object::translate(Vec3 delta, Space space) {
 void Object::rotate(Vec3 axis, float degrees, Space space) {
     const Quat r = angleAxis(degrees, axis);
     if (space == Space::Self)
-        setLocalRotation(localRotation_ * r);
+        setLocalRotation(localRotation() * r);
     else
         setRotation(r * rotation());
 }
@@ -287,6 +229,7 @@ Component& Object::add(const TypeInfo& type) {
     components_.push_back(type.create());
     Component& c = *components_.back();
     c.object_ = this;
+    c.transformSlot_ = slot_;
     c.type_ = &type;
     c.typeKey_ = type.key;
     scene_->componentAdded(c);

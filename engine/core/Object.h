@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transforms.h"
 
 namespace eng {
 
@@ -31,8 +32,8 @@ private:
     MoveWatcher* next_ = nullptr;
 };
 
-// Aligned so that what a read of an unmoved object's world position touches, and what a move
-// writes, sit in the first cache line.
+// Aligned so that what a move reads and writes sits in the first cache line; the transform itself
+// lives in the scene's Transforms.
 class alignas(64) Object {
 public:
     Object(Scene& scene, std::string name);
@@ -65,29 +66,26 @@ public:
     std::string path() const;
 
     // Transform. Local values are relative to the parent; the rest are in world space.
-    Vec3 localPosition() const { return localPosition_; }
+    Vec3 localPosition() const { return local().position; }
     void setLocalPosition(Vec3 p);
-    Quat localRotation() const { return localRotation_; }
+    Quat localRotation() const { return local().rotation; }
     void setLocalRotation(Quat q);
-    Vec3 localScale() const { return localScale_; }
+    Vec3 localScale() const { return local().scale; }
     void setLocalScale(Vec3 s);
-    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation()); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
     // World values come from a cache that a change of this transform, of a parent's or of the
     // parent itself marks stale; reading an unmoved object costs a load.
-    Vec3 position() const { return world().position; }
+    Vec3 position() const { return transforms_->position(slot_); }
     void setPosition(Vec3 p);
-    Quat rotation() const { return world().rotation; }
+    Quat rotation() const { return transforms_->rotation(slot_); }
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setEulerAngles(Vec3 degrees) { setRotation(quatFromEuler(degrees)); }
     // Both at once: one change of the transform instead of two.
     void setPositionAndRotation(Vec3 p, Quat q);
-    const Mat4& worldMatrix() const {
-        if (world().matrixStale) refreshMatrix();
-        return worldMatrix_;
-    }
+    const Mat4& worldMatrix() const { return transforms_->worldMatrix(slot_); }
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 right() const { return rotation() * kRight; }
     Vec3 up() const { return rotation() * kUp; }
@@ -99,12 +97,14 @@ public:
     void lookAt(Vec3 target, Vec3 worldUp = kUp);
     // Changes whenever this object's world transform does, a parent's move or a new parent
     // included; lets physics skip unmoved bodies.
-    std::uint64_t transformVersion() const { return world().version; }
+    std::uint64_t transformVersion() const { return transforms_->version(slot_); }
     // A watched object is queued on its scene (Scene::takeMoved) when it or a parent moves, so
     // that physics looks only at the bodies that moved. Each watch is undone once.
     void watchMoves(MoveWatcher& watcher);
     void unwatchMoves(MoveWatcher& watcher);
     MoveWatcher* firstWatcher() const { return watchers_; }
+    // Where this object's transform sits in the scene's Transforms, for life.
+    TransformSlot transformSlot() const { return slot_; }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     // The component of exactly type T: a type derived from T does not count.
@@ -146,7 +146,6 @@ public:
 private:
     friend class Scene;
     const TypeInfo& registeredType(std::type_index type) const;
-    void markTransformChanged();
     // A world position or rotation relative to the parent.
     Vec3 localFromWorld(Vec3 p) const;
     Quat localFromWorld(Quat q) const;
@@ -155,63 +154,31 @@ private:
     // This object leaves or joins its parent's lists and watch count; called around a change of
     // parent.
     void leaveParent();
-    // The fresh list grows with the children so that a first read during play allocates nothing.
-    void addChild(Object& child) {
-        children_.push_back(&child);
-        freshChildren_.reserve(children_.capacity());
-    }
     void joinParentWatches();
     void setWatchedChild(Object& child, bool watched);
-    // The cached world transform. Stale here means stale in the whole subtree, so marking stops
-    // at an object already stale and moving a parent of many children stays cheap. The matrix is
-    // made only when asked for: many readers want just the position and rotation. Grouping
-    // objects often sit at the origin, and `identity` lets their children skip the arithmetic.
-    struct World {
-        bool stale = true;
-        bool matrixStale = true;
-        bool identity = false;  // the matrix and the rotation are the identity
-        Vec3 position{0};
-        Quat rotation{1, 0, 0, 0};
-        // 32 bits keep the cache in one line with what a move touches; a reader would have to
-        // miss four billion changes of one object to be fooled by the wrap.
-        std::uint32_t version = 0;
-    };
-    const World& world() const {
-        if (world_.stale) refreshWorld();
-        return world_;
-    }
-    void refreshWorld() const;
-    void refreshMatrix() const;
-    bool worldIsIdentity() const;
-    void markWorldStale();
+    const LocalTransform& local() const { return transforms_->local(slot_); }
+    void setLocal(Vec3 position, Quat rotation, Vec3 scale);
     void setActiveInHierarchy(bool active, std::vector<Object*>& changed);
 
-    // Hot first, in one cache line: the world cache and what a move reads and writes.
-    mutable World world_;
+    // Hot first, in one cache line: what a move reads and writes, watched children included.
+    Transforms* transforms_;
+    TransformSlot slot_;
     int watchedBelow_ = 0;  // watches on this object and every object under it
     Object* parent_ = nullptr;
-    Vec3 localPosition_{0};
     MoveWatcher* watchers_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool born_ = false;  // became part of the live scene: activation callbacks may run
     bool moveQueued_ = false;
-    mutable bool inParentFresh_ = false;  // listed in the parent's freshChildren_
     bool destroyed_ = false;
-    Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1};
     std::uint32_t order_ = 0;  // place in the scene's depth-first order, numbered by the scene
-    std::vector<Object*> children_;
     std::vector<Object*> watchedChildren_;  // children with watches on or under them
-    // Children read since this object last moved: the others are stale already, and a move visits
-    // only these (a car's wheels and lamps go unread in a headless run).
-    mutable std::vector<Object*> freshChildren_;
-    mutable Mat4 worldMatrix_{1.f};
+    std::vector<Object*> children_;
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
     mutable Mat4 worldInverse_{1.f};
-    mutable bool worldInverseStale_ = true;
+    mutable std::uint32_t inverseVersion_ = 0;  // the transform version worldInverse_ was made for
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -18,10 +18,12 @@ Object& Scene::createInertObject(const std::string& name, Object* parent) {
     Object& o = *objects_.back();
     hierarchyChanged();
     o.parent_ = parent;
-    if (parent)
-        parent->addChild(o);
-    else
+    if (parent) {
+        parent->children_.push_back(&o);
+        transforms_.setParent(o.slot_, parent->slot_);
+    } else {
         roots_.push_back(&o);
+    }
     return o;
 }
 
@@ -64,20 +66,31 @@ void Scene::enableComponent(Component& c) {
 
 void Scene::listActive(Component& c) {
     if (c.activeSlot_ != Component::kNotListed) return;
-    std::vector<Component*>& active = byType_[c.typeKey_].active;
-    c.activeSlot_ = std::uint32_t(active.size());
-    active.push_back(&c);
+    TypeList& list = byType_[c.typeKey_];
+    c.activeSlot_ = std::uint32_t(list.active.size());
+    list.active.push_back(&c);
+    list.activeInOrder = false;
 }
 
 // Swapped with the last, so taking one out costs the same however long the list is.
 void Scene::unlistActive(Component& c) {
     if (c.activeSlot_ == Component::kNotListed) return;
-    std::vector<Component*>& active = byType_[c.typeKey_].active;
+    TypeList& list = byType_[c.typeKey_];
+    std::vector<Component*>& active = list.active;
     Component* last = active.back();
     active[c.activeSlot_] = last;
     last->activeSlot_ = c.activeSlot_;
     active.pop_back();
     c.activeSlot_ = Component::kNotListed;
+    list.activeInOrder = false;
+}
+
+// Sorted again only after the list changed; the keys sit in the components, so no object is read.
+void Scene::sortActive(TypeList& list) {
+    std::sort(list.active.begin(), list.active.end(),
+              [](const Component* a, const Component* b) { return a->transformSlot_ < b->transformSlot_; });
+    for (std::size_t i = 0; i < list.active.size(); ++i) list.active[i]->activeSlot_ = std::uint32_t(i);
+    list.activeInOrder = true;
 }
 
 void Scene::queueStart(Component& c) {
@@ -210,7 +223,7 @@ void Scene::destroyNow(Object& object) {
         auto& siblings = object.parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
         object.parent_ = nullptr;
-        object.markWorldStale();
+        transforms_.setParent(object.slot_, kNoSlot);
     } else {
         roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
     }

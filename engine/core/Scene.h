@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Services.h"
+#include "engine/core/Transforms.h"
 
 namespace eng {
 
@@ -45,6 +46,8 @@ public:
     const std::string& name() const { return name_; }
     RenderSettings& render() { return render_; }
     Scheduler& scheduler() { return scheduler_; }
+    // Every object's transform, by Object::transformSlot().
+    const Transforms& transforms() const { return transforms_; }
 
     // An object that takes part at once when the scene is live.
     Object& createObject(const std::string& name, Object* parent = nullptr);
@@ -82,14 +85,17 @@ public:
         for (Component* c : inSceneOrder(typeKey<T>()))
             if (!c->destroyed()) f(static_cast<T&>(*c));
     }
-    // Components of exactly type T that are enabled on active objects, in no set order: what the
-    // renderer gathers each frame, without touching the hidden ones. f must not add components
-    // or change what is active.
+    // Components of exactly type T that are enabled on active objects, in the order of their
+    // objects' transforms: what the renderer gathers each frame, without touching the hidden
+    // ones and walking Transforms forwards. f must not add components or change what
+    // is active.
     template <class T, class F>
     void forEachActiveComponent(F&& f) const {
         const auto it = byType_.find(typeKey<T>());
         if (it == byType_.end()) return;
-        for (Component* c : it->second.active) f(static_cast<T&>(*c));
+        TypeList& list = it->second;
+        if (!list.activeInOrder) sortActive(list);
+        for (Component* c : list.active) f(static_cast<T&>(*c));
     }
     Component* findComponent(const TypeInfo& type) const;
     template <class F>
@@ -130,7 +136,9 @@ private:
         std::vector<Component*> items;
         std::uint64_t sortedAt = 0;  // the order version the items were sorted in
         std::vector<Component*> active;  // enabled on active objects; each knows its slot
+        bool activeInOrder = true;  // `active` follows the transform slots
     };
+    static void sortActive(TypeList& list);
     void listActive(Component& c);
     void unlistActive(Component& c);
     const std::vector<Component*>& inSceneOrder(TypeKey type) const;
@@ -149,6 +157,7 @@ private:
     std::string name_;
     RenderSettings render_;
     Scheduler scheduler_;
+    Transforms transforms_;  // before the objects, which point into it
     bool live_ = false;
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;

@@ -119,13 +119,15 @@ CameraView viewOf(const Camera& c) {
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // From the scene's lists of active components, so hidden courses and cities cost nothing here.
+// The meshes' matrices are read by slot, in slot order: the objects themselves stay untouched.
 void gatherComponents(const Scene& scene, RenderFrame& frame) {
+    const Transforms& transforms = scene.transforms();
     scene.forEachActiveComponent<MeshRenderer>([&](const MeshRenderer& mr) {
         const MeshId id = mr.meshId();
         if (id == kNoMesh) return;
         DrawItem& d = frame.draws.emplace_back();
         d.mesh = id;
-        d.model = mr.object().worldMatrix();
+        d.model = transforms.worldMatrix(mr.transformSlot());
         d.color = mr.material ? times(mr.material->color, mr.color) : mr.color;
         if (mr.material) {
             d.emission = mr.material->emission;

@@ -533,6 +533,9 @@ TEST_F(LifecycleTest, TheActiveComponentsOfATypeFollowEveryChangeOfActivity) {
         step.change();
         std::vector<Probe*> listed, expected;
         s.forEachActiveComponent<Probe>([&](Probe& p) { listed.push_back(&p); });
+        EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](const Probe* a, const Probe* b) {
+            return a->transformSlot() < b->transformSlot();
+        })) << step.step << ": in the order of the objects' transforms";
         for (Probe* p : s.findComponents<Probe>())
             if (p->isActiveAndEnabled()) expected.push_back(p);
         std::sort(listed.begin(), listed.end());

@@ -236,6 +236,22 @@ TEST_F(ObjectsTest, EveryChangeAboveAnObjectOrOfItsParentShowsInTheNextRead) {
              c.parent.setLocalPosition({0, 0, 5});
          },
          {11, 0, 5}, 0},
+        {"reparented into a subtree made after it",
+         [](Chain& c) {
+             Object& far = c.grand.scene().createObject("Far");
+             far.setLocalPosition({0, 0, 7});
+             Object& deep = c.grand.scene().createObject("Deep", &far);
+             deep.setLocalPosition({0, 1, 0});
+             c.child.setParent(&deep, false);
+         },
+         {1, 1, 7}, 0},
+        // More objects than fit beside the first ones: the storage grows while values are held.
+        {"many objects made, then grandparent moved",
+         [](Chain& c) {
+             for (int i = 0; i < 1500; ++i) c.grand.scene().createObject("Filler", &c.other).setLocalPosition({1, 0, 0});
+             c.grand.setPosition({20, 0, 0});
+         },
+         {21, 0, 2}, 0},
         {"child moved, parent read, grandparent moved",
          [](Chain& c) {
              c.child.setLocalPosition({2, 0, 0});
@@ -251,8 +267,14 @@ TEST_F(ObjectsTest, EveryChangeAboveAnObjectOrOfItsParentShowsInTheNextRead) {
         Object& child = chain.child;
         ASSERT_TRUE(near({11, 0, 2}, child.position()));
         const std::uint64_t version = child.transformVersion();
+        const eng::Mat4* matrix = &child.worldMatrix();
 
         c.change(chain);
+        // Through the scene's storage first, as the renderer reads, then through the object.
+        const eng::Transforms& stored = s.transforms();
+        EXPECT_TRUE(near(c.position, Vec3(stored.worldMatrix(child.transformSlot())[3])));
+        EXPECT_TRUE(near(c.position, stored.position(child.transformSlot())));
+        EXPECT_EQ(&child.worldMatrix(), matrix);
         EXPECT_TRUE(near(c.position, child.position()));
         EXPECT_TRUE(near(c.position, Vec3(child.worldMatrix()[3])));
         EXPECT_TRUE(near(c.position, child.transformPoint({0, 0, 0})));
@@ -286,6 +308,13 @@ TEST_F(ObjectsTest, ADestroyedObjectStandsAtItsLocalPlace) {
     kit.frames(1);
     EXPECT_EQ(chain.child.parent(), nullptr);
     EXPECT_TRUE(near({1, 0, 0}, chain.child.position()));
+
+    // Its place stays its own: objects made afterwards take others.
+    Object& next = s.createObject("Next");
+    next.setLocalPosition({5, 5, 5});
+    EXPECT_NE(next.transformSlot(), chain.child.transformSlot());
+    EXPECT_TRUE(near({1, 0, 0}, chain.child.position()));
+    EXPECT_TRUE(near({1, 0, 0}, s.transforms().position(chain.child.transformSlot())));
 }
 
 // The documented convention: degrees, applied roll (Z) first, then pitch (X), then yaw (Y).

@@ -26,6 +26,43 @@ TEST(RenderFrame, GathersTheFlaresOfActiveObjectsAtTheirWorldPosition) {
     EXPECT_EQ(frame.flares[0].brightness, 0.5f);
 }
 
+// The renderer reads matrices from the scene's storage rather than the objects: a move in the same
+// frame must show, and the order must follow the objects however often they were hidden and shown.
+TEST(RenderFrame, GathersMeshesInObjectOrderWithTheirCurrentMatrices) {
+    testkit::TestEngine t;
+    eng::MeshData tri;
+    tri.vertices.resize(3);
+    tri.indices = {0, 1, 2};
+    t.engine().meshes().add("Tri", tri);
+    t.writeScene("Meshes", R"([
+        {"name": "Car", "position": [10, 0, 0], "children": [
+            {"name": "Body", "position": [0, 1, 0], "components": [{"type": "MeshRenderer", "mesh": "Tri"}]}]},
+        {"name": "Sign", "position": [0, 0, 5], "components": [{"type": "MeshRenderer", "mesh": "Tri"}]}
+    ])");
+    ASSERT_TRUE(t.load("Meshes").empty());
+    eng::Scene& s = *t.engine().scene();
+    eng::Object& car = *s.find("Car");
+    const auto gathered = [&] {
+        eng::RenderFrame frame;
+        t.engine().buildRenderFrame(frame);
+        std::vector<eng::Vec3> at;
+        for (const eng::DrawItem& d : frame.draws) at.push_back(eng::Vec3(d.model[3]));
+        return at;
+    };
+    EXPECT_EQ(gathered(), (std::vector<eng::Vec3>{{10, 1, 0}, {0, 0, 5}}));
+
+    car.setActive(false);
+    car.setActive(true);  // listed again, after the sign
+    car.setPosition({20, 0, 0});
+    EXPECT_EQ(gathered(), (std::vector<eng::Vec3>{{20, 1, 0}, {0, 0, 5}}));
+
+    car.setEulerAngles({0, 0, 90});
+    eng::RenderFrame frame;
+    t.engine().buildRenderFrame(frame);
+    ASSERT_FALSE(frame.draws.empty());
+    EXPECT_EQ(frame.draws[0].model, car.find("Body")->worldMatrix());
+}
+
 // Puffs laid where something happens: each thins out and spreads over its life, and goes at its end.
 TEST(RenderFrame, ParticlesLaidAtAPlaceFadeAndGrowOverTheirLife) {
     testkit::TestEngine t;

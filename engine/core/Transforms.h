@@ -1,0 +1,96 @@
+#pragma once
+// The transforms of a scene's objects, local and world, side by side by slot in the order the
+// objects were made (a loaded scene is made depth first, parents before children). Passes over
+// many objects, moves and the refreshes they cause walk this compact memory instead of touching
+// each object. Each object holds its slot for life; entries never move, so references to them
+// stay valid while the scene grows.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+using TransformSlot = std::uint32_t;
+inline constexpr TransformSlot kNoSlot = ~TransformSlot(0);
+
+struct LocalTransform {
+    Vec3 position{0};
+    TransformSlot parent = kNoSlot;
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+    // The children, linked through their own entries: marking a subtree stale reads nothing else.
+    TransformSlot firstChild = kNoSlot;
+    TransformSlot nextSibling = kNoSlot;
+};
+
+// Stale here means stale in the whole subtree, so marking stops at an entry already stale and
+// moving a parent of many children stays cheap. The matrix is made only when asked for: many
+// readers want just the position and rotation. Grouping objects often sit at the origin, and
+// `identity` lets their children skip the arithmetic.
+struct WorldTransform {
+    Vec3 position{0};
+    // Changes whenever the world transform does. 32 bits keep an entry small; a reader would
+    // have to miss four billion changes of one object to be fooled by the wrap.
+    std::uint32_t version = 0;
+    Quat rotation{1, 0, 0, 0};
+    bool stale = true;
+    bool matrixStale = true;
+    bool identity = false;  // the matrix and the rotation are the identity
+};
+
+class Transforms {
+public:
+    Transforms() = default;
+    Transforms(const Transforms&) = delete;
+    Transforms& operator=(const Transforms&) = delete;
+
+    // A new root entry at the origin.
+    TransformSlot add();
+    // Slots run from 0 to size() - 1, destroyed objects' included.
+    std::size_t size() const { return size_; }
+
+    const LocalTransform& local(TransformSlot slot) const { return chunk(slot).locals[slot % kChunk]; }
+    // Each change marks the entry and its subtree stale.
+    void setLocal(TransformSlot slot, Vec3 position, Quat rotation, Vec3 scale);
+    void setParent(TransformSlot slot, TransformSlot parent);
+
+    // Fresh world values, brought up to date first when stale.
+    Vec3 position(TransformSlot slot) const { return fresh(slot).position; }
+    Quat rotation(TransformSlot slot) const { return fresh(slot).rotation; }
+    std::uint32_t version(TransformSlot slot) const { return fresh(slot).version; }
+    const Mat4& worldMatrix(TransformSlot slot) const {
+        if (fresh(slot).matrixStale) refreshMatrix(slot);
+        return chunk(slot).matrices[slot % kChunk];
+    }
+    bool isIdentity(TransformSlot slot) const {
+        (void)worldMatrix(slot);
+        return world(slot).identity;
+    }
+
+private:
+    // Big enough that a pass rarely changes chunk, small enough that an empty scene costs little.
+    static constexpr std::size_t kChunk = 512;
+    struct Chunk {
+        WorldTransform worlds[kChunk];
+        LocalTransform locals[kChunk];
+        Mat4 matrices[kChunk];
+    };
+    Chunk& chunk(TransformSlot slot) const { return *chunks_[slot / kChunk]; }
+    WorldTransform& world(TransformSlot slot) const { return chunk(slot).worlds[slot % kChunk]; }
+    LocalTransform& localEntry(TransformSlot slot) const { return chunk(slot).locals[slot % kChunk]; }
+    const WorldTransform& fresh(TransformSlot slot) const {
+        const WorldTransform& w = world(slot);
+        if (w.stale) refreshWorld(slot);
+        return w;
+    }
+    void refreshWorld(TransformSlot slot) const;
+    void refreshMatrix(TransformSlot slot) const;
+    void markStale(TransformSlot slot);
+
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace eng
