@@ -38,6 +38,8 @@ void Transforms::markStale(TransformSlot slot) {
     if (w.stale) return;  // and so is everything below
     w.stale = true;
     w.matrixStale = true;
+    if (!w.childFresh) return;
+    w.childFresh = false;
     for (TransformSlot c = localEntry(slot).firstChild; c != kNoSlot; c = localEntry(c).nextSibling) markStale(c);
 }
 
@@ -53,6 +55,7 @@ void Transforms::refreshWorld(TransformSlot slot) const {
     }
     ++w.version;
     w.stale = false;
+    if (l.parent != kNoSlot) world(l.parent).childFresh = true;
 }
 
 void Transforms::refreshMatrix(TransformSlot slot) const {

@@ -38,6 +38,9 @@ struct WorldTransform {
     bool stale = true;
     bool matrixStale = true;
     bool identity = false;  // the matrix and the rotation are the identity
+    // A child was brought up to date since this entry last went stale; if not, every child is
+    // stale still and a move need not visit them (a car's wheels and lamps go unread headless).
+    bool childFresh = false;
 };
 
 class Transforms {
