@@ -165,7 +165,10 @@ void Object::setLocal(Vec3 position, Quat rotation, Vec3 scale) {
     queueWatchedMoves();
 }
 
-void Object::setLocalPosition(Vec3 p) { setLocal(p, localRotation(), localScale()); }
+void Object::setLocalPosition(Vec3 p) {
+    transforms_->setLocalPosition(slot_, p);
+    queueWatchedMoves();
+}
 
 void Object::setLocalRotation(Quat q) { setLocal(localPosition(), glm::normalize(q), localScale()); }
 
@@ -186,11 +189,11 @@ Quat Object::localFromWorld(Quat q) const {
 }
 
 Vec3 Object::inverseTransformPoint(Vec3 world) const {
-    const Mat4& m = worldMatrix();
-    if (transforms_->isIdentity(slot_)) return world;
-    if (const std::uint32_t version = transforms_->version(slot_); version != inverseVersion_) {
-        worldInverse_ = glm::inverse(m);
-        inverseVersion_ = version;
+    const WorldTransform& w = transforms_->withMatrix(slot_);
+    if (w.identity) return world;
+    if (w.version != inverseVersion_) {
+        worldInverse_ = glm::inverse(worldMatrix());
+        inverseVersion_ = w.version;
     }
     return Vec3(worldInverse_ * Vec4(world, 1.f));
 }

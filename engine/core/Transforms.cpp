@@ -17,6 +17,11 @@ void Transforms::setLocal(TransformSlot slot, Vec3 position, Quat rotation, Vec3
     markStale(slot);
 }
 
+void Transforms::setLocalPosition(TransformSlot slot, Vec3 position) {
+    localEntry(slot).position = position;
+    markStale(slot);
+}
+
 void Transforms::setParent(TransformSlot slot, TransformSlot parent) {
     LocalTransform& l = localEntry(slot);
     if (l.parent != kNoSlot) {
@@ -46,16 +51,18 @@ void Transforms::markStale(TransformSlot slot) {
 void Transforms::refreshWorld(TransformSlot slot) const {
     const LocalTransform& l = localEntry(slot);
     WorldTransform& w = world(slot);
-    if (l.parent != kNoSlot && !isIdentity(l.parent)) {
-        w.position = Vec3(worldMatrix(l.parent) * Vec4(l.position, 1.f));
-        w.rotation = world(l.parent).rotation * l.rotation;
-    } else {
-        w.position = l.position;
-        w.rotation = l.rotation;
+    w.position = l.position;
+    w.rotation = l.rotation;
+    if (l.parent != kNoSlot) {
+        const WorldTransform& p = withMatrix(l.parent);
+        if (!p.identity) {
+            w.position = Vec3(chunk(l.parent).matrices[l.parent % kChunk] * Vec4(l.position, 1.f));
+            w.rotation = p.rotation * l.rotation;
+        }
+        world(l.parent).childFresh = true;
     }
     ++w.version;
     w.stale = false;
-    if (l.parent != kNoSlot) world(l.parent).childFresh = true;
 }
 
 void Transforms::refreshMatrix(TransformSlot slot) const {

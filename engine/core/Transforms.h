@@ -57,6 +57,7 @@ public:
     const LocalTransform& local(TransformSlot slot) const { return chunk(slot).locals[slot % kChunk]; }
     // Each change marks the entry and its subtree stale.
     void setLocal(TransformSlot slot, Vec3 position, Quat rotation, Vec3 scale);
+    void setLocalPosition(TransformSlot slot, Vec3 position);
     void setParent(TransformSlot slot, TransformSlot parent);
 
     // Fresh world values, brought up to date first when stale.
@@ -67,9 +68,12 @@ public:
         if (fresh(slot).matrixStale) refreshMatrix(slot);
         return chunk(slot).matrices[slot % kChunk];
     }
-    bool isIdentity(TransformSlot slot) const {
-        (void)worldMatrix(slot);
-        return world(slot).identity;
+    bool isIdentity(TransformSlot slot) const { return withMatrix(slot).identity; }
+    // The fresh world entry with its matrix made too, for readers of `identity`.
+    const WorldTransform& withMatrix(TransformSlot slot) const {
+        const WorldTransform& w = fresh(slot);
+        if (w.matrixStale) refreshMatrix(slot);
+        return w;
     }
 
 private:
