@@ -163,6 +163,45 @@ struct ViewportPixels {
     int x, y, width, height;
 };
 
+// A scene view planned before the frame draws anything, so every view's instances go up to the
+// GPU in one upload.
+struct ViewPass {
+    ViewMatrices view;
+    ViewportPixels viewport{};
+    BatchPlan plan;
+    std::uint32_t base = 0;  // its first instance in the frame's instance buffer
+    // The lights it is lit by, as the shader takes them.
+    std::vector<Vec4> lightPositionRange, lightDirectionCos, lightColorSpot;
+};
+
+// A mirror this frame: drawn into its own picture, straight into the window when it cannot have
+// one, or not drawn (its picture is kept).
+struct InsetPass {
+    ViewPass pass;
+    ViewportPixels window{};  // where its picture goes
+    bool shown = false, drawn = false, straight = false;
+};
+
+// An item's instance as the views last filled it: the normal matrix is worked out again only when
+// the item has moved, the lights only when a view is lit by another set of them.
+struct ItemInstance {
+    Instance instance;
+    long filledIn = -1;  // frame number
+    int lightSet = -1;
+};
+
+// Looked up once: finding a uniform by its name costs the driver a string search each time.
+struct SceneUniforms {
+    GLint viewProjection, eye, skyAmbient, groundAmbient, sunDirection, sunColor, fog, shadows, shadowTexel,
+        shadowMatrix, lightPositionRange, lightDirectionCos, lightColorSpot;
+};
+struct SkyUniforms {
+    GLint inverseViewProjection, eye, skyTop, skyHorizon, sunDirection, sunColor, fog;
+};
+struct ParticleUniforms {
+    GLint viewProjection, right, up, eye, fog;
+};
+
 ViewportPixels viewportPixels(const Vec4& normalised, int fbWidth, int fbHeight) {
     const int x = int(std::lround(normalised.x * float(fbWidth)));
     const int y = int(std::lround(normalised.y * float(fbHeight)));
@@ -192,19 +231,24 @@ struct GlRenderer::Impl {
 
     bool init(std::string* error);
     bool initShadows();
-    void drawView(const CameraView& camera, const RenderFrame& frame, const MeshLibrary& meshes,
+    void findUniforms();
+    void planShadows(const RenderFrame& frame, float aspect);
+    void planView(ViewPass& pass, const CameraView& camera, const RenderFrame& frame, const MeshLibrary& meshes,
                   const ViewportPixels& vp);
-    void drawShadows(const RenderFrame& frame, const MeshLibrary& meshes, float aspect);
-    void drawInsets(const RenderFrame& frame, const MeshLibrary& meshes, int fbWidth, int fbHeight);
+    void planInsets(const RenderFrame& frame, const MeshLibrary& meshes, int fbWidth, int fbHeight);
+    void chooseLights(ViewPass& pass, const RenderFrame& frame);
+    void drawView(const ViewPass& pass, const RenderFrame& frame, const MeshLibrary& meshes);
+    void drawShadows(const MeshLibrary& meshes);
+    void drawInsets(const RenderFrame& frame, const MeshLibrary& meshes);
     void drawSky(const ViewMatrices& view, const Environment& environment);
-    void drawItems(const ViewMatrices& view, const RenderFrame& frame, const MeshLibrary& meshes, int viewportHeight);
-    void setSceneUniforms(const ViewMatrices& view, const RenderFrame& frame);
+    void drawItems(const ViewPass& pass, const RenderFrame& frame, const MeshLibrary& meshes);
+    void setSceneUniforms(const ViewPass& pass, const RenderFrame& frame);
     void drawParticles(const ViewMatrices& view, const RenderFrame& frame);
     void drawFlares(const ViewMatrices& view, const RenderFrame& frame, float aspect);
     const GpuMesh* gpuMesh(MeshId id, const MeshLibrary& meshes);
     void upload(GpuMesh& gpu, const MeshData& data, const std::string& name);
     void bindInstances(std::uint32_t first);
-    const Instance& instanceOf(const DrawItem& item, std::uint32_t index);
+    const Instance& instanceOf(const DrawItem& item, std::uint32_t index, const ViewPass& pass);
     void updateSurfaces();
 
     GlTextureCache textures;
@@ -218,22 +262,32 @@ struct GlRenderer::Impl {
     std::vector<std::uint32_t> surfaceRevisions;  // of each layer as uploaded
     std::size_t instanceCapacity = 0, particleCapacity = 0, flareCapacity = 0;
     std::vector<GpuMesh> meshes;
+    SceneUniforms sceneUniforms{};
+    SkyUniforms skyUniforms{};
+    ParticleUniforms particleUniforms{};
+    GLint shadowMatrixUniform = -1, flareAspectUniform = -1;
+    // Every view's instances this frame, one slice per view.
     std::vector<Instance> instances;
-    // This frame's items as every view sees them: bounds, and instances once a view has lit them
-    // (kept while the next view chooses the same lights).
+    // This frame's items as every view sees them: bounds, and instances once a view has filled
+    // them.
     std::vector<Sphere> bounds;
-    std::vector<Instance> itemInstances;
-    std::vector<bool> itemInstanced;
-    std::vector<Vec4> itemLights;
+    std::vector<ItemInstance> itemInstances;
+    std::vector<Vec4> lastLights;  // of the set numbered lightSet
+    int lightSet = 0;
+    ViewPass mainPass;
+    std::array<ViewPass, 2> shadowPasses;
+    int shadowPassCount = 0;
+    bool mainShown = false;
+    std::vector<InsetPass> insetPasses;
     long particlesUploaded = -1;  // the frame number they were last uploaded in; every view shares them
     std::vector<FlareInstance> flares;
-    std::vector<Vec4> lightPositionRange, lightDirectionCos, lightColorSpot;
     std::unordered_set<std::string> reportedMeshes;
     std::array<ShadowCascade, 2> cascades{};
     Vec3 farEye{0}, farSun{0};  // the eye and sun the far cascade was last drawn for
     // Whether the mirrors are drawn again this frame, whether one of them has no picture yet,
     // and whether they were put off from the last frame.
     bool insetsDue = false, insetsFresh = false, insetOwed = false;
+    bool clearFarCascade = false;
     bool insetMissing(const RenderFrame& frame, int fbWidth, int fbHeight) const;
     float shadowStrength = 0;
     RenderTarget mainTarget;
@@ -246,8 +300,9 @@ struct GlRenderer::Impl {
     std::vector<DumpedFrame> recorded;
     bool recording = false;
     DumpTarget viewTarget = DumpTarget::MainView;
-    DumpedPass* beginPass(DumpTarget target, int x, int y, int width, int height, const Mat4& viewProjection);
-    void recordCall(DumpedPass* pass, const DrawBatch& batch);
+    DumpedPass* beginPass(DumpTarget target, const ViewportPixels& vp, const Mat4& viewProjection);
+    void recordCall(DumpedPass* pass, const ViewPass& view, const DrawBatch& batch);
+    void appendInstances(ViewPass& pass, const RenderFrame& frame, bool lit);
 };
 
 GlRenderer::Impl::~Impl() {
@@ -288,6 +343,7 @@ bool GlRenderer::Impl::init(std::string* error) {
     glUniform1i(glGetUniformLocation(sceneProgram, "u_surfaces"), 1);
     glUniform1i(glGetUniformLocation(sceneProgram, "u_shadowMap"), 2);
     glUseProgram(0);
+    findUniforms();
     if (!initShadows()) {
         if (error) *error = "the shadow map's framebuffer is incomplete";
         return false;
@@ -350,6 +406,22 @@ bool GlRenderer::Impl::init(std::string* error) {
     return true;
 }
 
+void GlRenderer::Impl::findUniforms() {
+    const auto scene = [this](const char* name) { return glGetUniformLocation(sceneProgram, name); };
+    sceneUniforms = {scene("u_viewProjection"), scene("u_eye"), scene("u_skyAmbient"), scene("u_groundAmbient"),
+                     scene("u_sunDirection"), scene("u_sunColor"), scene("u_fog"), scene("u_shadows"),
+                     scene("u_shadowTexel"), scene("u_shadowMatrix"), scene("u_lightPositionRange"),
+                     scene("u_lightDirectionCos"), scene("u_lightColorSpot")};
+    const auto sky = [this](const char* name) { return glGetUniformLocation(skyProgram, name); };
+    skyUniforms = {sky("u_inverseViewProjection"), sky("u_eye"), sky("u_skyTop"), sky("u_skyHorizon"),
+                   sky("u_sunDirection"), sky("u_sunColor"), sky("u_fog")};
+    const auto particle = [this](const char* name) { return glGetUniformLocation(particleProgram, name); };
+    particleUniforms = {particle("u_viewProjection"), particle("u_right"), particle("u_up"), particle("u_eye"),
+                        particle("u_fog")};
+    shadowMatrixUniform = glGetUniformLocation(shadowProgram, "u_lightViewProjection");
+    flareAspectUniform = glGetUniformLocation(flareProgram, "u_aspect");
+}
+
 bool GlRenderer::Impl::initShadows() {
     glGenTextures(1, &shadowMap);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
@@ -406,20 +478,67 @@ void GlRenderer::Impl::updateSurfaces() {
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
 }
 
-void GlRenderer::Impl::drawView(const CameraView& camera, const RenderFrame& frame, const MeshLibrary& library,
-                                const ViewportPixels& vp) {
-    if (vp.width <= 0 || vp.height <= 0) return;
+void GlRenderer::Impl::planView(ViewPass& pass, const CameraView& camera, const RenderFrame& frame,
+                                const MeshLibrary& library, const ViewportPixels& vp) {
+    pass.viewport = vp;
+    pass.view = viewMatrices(camera, float(vp.width) / float(vp.height));
+    pass.plan = planBatches(frame.draws, bounds, library, pass.view.viewProjection, pass.view.eye, vp.height);
+    chooseLights(pass, frame);
+    appendInstances(pass, frame, true);
+}
+
+// Each view's slice of the frame's instances; lit ones carry every field, shadow casters only
+// their model.
+void GlRenderer::Impl::appendInstances(ViewPass& pass, const RenderFrame& frame, bool lit) {
+    pass.base = std::uint32_t(instances.size());
+    if (!lit) {
+        for (std::uint32_t index : pass.plan.order) instances.push_back({frame.draws[index].model, {}, {}, {}, {}, {}});
+        return;
+    }
+    if (pass.lightPositionRange != lastLights) {
+        lastLights = pass.lightPositionRange;
+        ++lightSet;
+    }
+    for (std::uint32_t index : pass.plan.order) instances.push_back(instanceOf(frame.draws[index], index, pass));
+}
+
+// With more lights than fit, the ones whose reach comes closest to the eye matter most.
+void GlRenderer::Impl::chooseLights(ViewPass& pass, const RenderFrame& frame) {
+    const Vec3 eye = pass.view.eye;
+    std::vector<const LightItem*> chosen;
+    for (const LightItem& light : frame.lights)
+        if (light.range > 0 && light.intensity > 0) chosen.push_back(&light);
+    const auto reach = [&](const LightItem* l) { return glm::length(l->position - eye) - l->range; };
+    if (chosen.size() > std::size_t(kMaxLights)) {
+        std::partial_sort(chosen.begin(), chosen.begin() + kMaxLights, chosen.end(),
+                          [&](const LightItem* a, const LightItem* b) { return reach(a) < reach(b); });
+        chosen.resize(kMaxLights);
+    }
+    pass.lightPositionRange.clear();
+    pass.lightDirectionCos.clear();
+    pass.lightColorSpot.clear();
+    for (const LightItem* light : chosen) {
+        const float length = glm::length(light->direction);
+        const Vec3 direction = length > 0 ? light->direction / length : kForward;
+        const float halfAngle = glm::radians(std::clamp(light->spotAngle, 1.f, 179.f) * 0.5f);
+        pass.lightPositionRange.emplace_back(light->position, light->range);
+        pass.lightDirectionCos.emplace_back(direction, std::cos(halfAngle));
+        pass.lightColorSpot.emplace_back(linear(light->color, light->intensity),
+                                         light->kind == LightKind::Spot ? 1.f : 0.f);
+    }
+}
+
+void GlRenderer::Impl::drawView(const ViewPass& pass, const RenderFrame& frame, const MeshLibrary& library) {
+    const ViewportPixels& vp = pass.viewport;
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glScissor(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    const float aspect = float(vp.width) / float(vp.height);
-    const ViewMatrices view = viewMatrices(camera, aspect);
-    drawSky(view, frame.environment);
-    drawItems(view, frame, library, vp.height);
-    drawParticles(view, frame);
-    drawFlares(view, frame, aspect);
+    drawSky(pass.view, frame.environment);
+    drawItems(pass, frame, library);
+    drawParticles(pass.view, frame);
+    drawFlares(pass.view, frame, float(vp.width) / float(vp.height));
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -427,10 +546,11 @@ void GlRenderer::Impl::drawView(const CameraView& camera, const RenderFrame& fra
 // 22 m and more away, move little in a frame. A far cascade that no longer fits (the eye moved
 // far, as to a picture, or another sun) is drawn at once and puts the mirrors off a frame;
 // mirrors still to be made put it off instead.
-void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& library, float aspect) {
+void GlRenderer::Impl::planShadows(const RenderFrame& frame, float aspect) {
     const Environment& env = frame.environment;
     const bool wasShadowing = shadowStrength > 0;
     shadowStrength = std::clamp((env.sunIntensity - kShadowingSun) / kShadowingSun, 0.f, 1.f);
+    shadowPassCount = 0;
     if (shadowStrength <= 0) return;
     const std::array<ShadowCascade, 2> placed = shadowCascades(frame.camera, aspect, env.sunDirection);
     const bool farStale = !wasShadowing || env.sunDirection != farSun ||
@@ -453,12 +573,26 @@ void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& 
         cascades[1] = placed[1];
         farSun = Vec3(0);
     }
-    const bool clearFar = farToo || !wasShadowing;
+    clearFarCascade = farToo || !wasShadowing;
+    shadowPassCount = farToo ? 2 : 1;
+    for (int c = 0; c < shadowPassCount; ++c) {
+        const ShadowCascade& cascade = cascades[std::size_t(c)];
+        ViewPass& pass = shadowPasses[std::size_t(c)];
+        pass.viewport = {c * kShadowMapSize, 0, kShadowMapSize, kShadowMapSize};
+        pass.view.viewProjection = cascade.viewProjection;
+        pass.plan = planShadowBatches(frame.draws, bounds, cascade.viewProjection,
+                                      kSmallestCasterTexels[std::size_t(c)] * cascade.texel);
+        appendInstances(pass, frame, false);
+    }
+}
+
+void GlRenderer::Impl::drawShadows(const MeshLibrary& library) {
+    if (shadowPassCount == 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glDepthMask(GL_TRUE);
     // Only the near half is cleared when the far one is kept.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, (clearFar ? 2 : 1) * kShadowMapSize, kShadowMapSize);
+    glScissor(0, 0, (clearFarCascade ? 2 : 1) * kShadowMapSize, kShadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(shadowProgram);
@@ -471,30 +605,21 @@ void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& 
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.f);
-    const GLint matrix = glGetUniformLocation(shadowProgram, "u_lightViewProjection");
-    for (int c = 0; c < (farToo ? 2 : 1); ++c) {
-        const ShadowCascade& cascade = cascades[std::size_t(c)];
-        glViewport(c * kShadowMapSize, 0, kShadowMapSize, kShadowMapSize);
-        OwnTime own(ownSeconds);
-        const BatchPlan plan = planShadowBatches(frame.draws, bounds, cascade.viewProjection,
-                                                 kSmallestCasterTexels[std::size_t(c)] * cascade.texel);
-        if (plan.batches.empty()) continue;
-        instances.clear();
-        for (std::uint32_t index : plan.order) instances.push_back({frame.draws[index].model, {}, {}, {}, {}, {}});
-        own.stop();
-        streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, instances.data(),
-                     instances.size() * sizeof(Instance));
-        glUniformMatrix4fv(matrix, 1, GL_FALSE, glm::value_ptr(cascade.viewProjection));
-        DumpedPass* pass = beginPass(DumpTarget::ShadowMap, c * kShadowMapSize, 0, kShadowMapSize, kShadowMapSize,
-                                     cascade.viewProjection);
-        for (const DrawBatch& batch : plan.batches) {
+    for (int c = 0; c < shadowPassCount; ++c) {
+        const ViewPass& view = shadowPasses[std::size_t(c)];
+        if (view.plan.batches.empty()) continue;
+        const ViewportPixels& vp = view.viewport;
+        glViewport(vp.x, vp.y, vp.width, vp.height);
+        glUniformMatrix4fv(shadowMatrixUniform, 1, GL_FALSE, glm::value_ptr(view.view.viewProjection));
+        DumpedPass* pass = beginPass(DumpTarget::ShadowMap, vp, view.view.viewProjection);
+        for (const DrawBatch& batch : view.plan.batches) {
             const GpuMesh* mesh = gpuMesh(batch.mesh, library);
             if (!mesh) continue;
             glBindVertexArray(mesh->vao);
-            bindInstances(batch.first);
+            bindInstances(view.base + batch.first);
             glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(batch.count));
             ++drawCalls;
-            recordCall(pass, batch);
+            recordCall(pass, view, batch);
         }
     }
     glBindVertexArray(0);
@@ -516,24 +641,41 @@ bool GlRenderer::Impl::insetMissing(const RenderFrame& frame, int fbWidth, int f
 
 // Each mirror is drawn into its own picture every few frames and copied over the main view in
 // every frame.
-void GlRenderer::Impl::drawInsets(const RenderFrame& frame, const MeshLibrary& library, int fbWidth, int fbHeight) {
+void GlRenderer::Impl::planInsets(const RenderFrame& frame, const MeshLibrary& library, int fbWidth, int fbHeight) {
     if (insetTargets.size() < frame.extraViews.size()) insetTargets.resize(frame.extraViews.size());
+    if (insetPasses.size() < frame.extraViews.size()) insetPasses.resize(frame.extraViews.size());
     for (std::size_t i = 0; i < frame.extraViews.size(); ++i) {
+        InsetPass& inset = insetPasses[i];
+        inset.shown = inset.drawn = inset.straight = false;
         CameraView camera = frame.extraViews[i];
         camera.farPlane = std::min(camera.farPlane, kInsetFarPlane);
         const ViewportPixels vp = viewportPixels(camera.viewport, fbWidth, fbHeight);
         if (vp.width <= 0 || vp.height <= 0) continue;
+        inset.window = vp;
         RenderTarget& target = insetTargets[i];
         const bool fresh = !target.framebuffer || target.width != vp.width || target.height != vp.height;
-        if (!target.ensure(vp.width, vp.height, 0)) {
-            drawView(camera, frame, library, vp);  // no picture of its own: drawn straight, every frame
+        inset.straight = !target.ensure(vp.width, vp.height, 0);  // no picture of its own: drawn every frame
+        inset.shown = true;
+        inset.drawn = inset.straight || fresh || insetsDue;
+        if (inset.drawn)
+            planView(inset.pass, camera, frame, library, inset.straight ? vp : ViewportPixels{0, 0, vp.width, vp.height});
+    }
+}
+
+void GlRenderer::Impl::drawInsets(const RenderFrame& frame, const MeshLibrary& library) {
+    for (std::size_t i = 0; i < frame.extraViews.size(); ++i) {
+        const InsetPass& inset = insetPasses[i];
+        if (!inset.shown) continue;
+        if (inset.straight) {
+            drawView(inset.pass, frame, library);
             continue;
         }
-        if (fresh || insetsDue) {
+        const RenderTarget& target = insetTargets[i];
+        if (inset.drawn) {
             glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-            drawView(camera, frame, library, {0, 0, vp.width, vp.height});
+            drawView(inset.pass, frame, library);
         }
-        target.blitTo(vp.x, vp.y);
+        target.blitTo(inset.window.x, inset.window.y);
     }
 }
 
@@ -541,92 +683,58 @@ void GlRenderer::Impl::drawSky(const ViewMatrices& view, const Environment& envi
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(skyProgram);
+    const SkyUniforms& u = skyUniforms;
     const Mat4 inverse = glm::inverse(view.viewProjection);
-    glUniformMatrix4fv(glGetUniformLocation(skyProgram, "u_inverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
-    glUniform3fv(glGetUniformLocation(skyProgram, "u_eye"), 1, glm::value_ptr(view.eye));
+    glUniformMatrix4fv(u.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
     const Vec3 top = rgb(environment.skyTop, environment.skyExposure);
     const Vec3 horizon = rgb(environment.skyHorizon, environment.skyExposure);
-    glUniform3fv(glGetUniformLocation(skyProgram, "u_skyTop"), 1, glm::value_ptr(top));
-    glUniform3fv(glGetUniformLocation(skyProgram, "u_skyHorizon"), 1, glm::value_ptr(horizon));
+    glUniform3fv(u.skyTop, 1, glm::value_ptr(top));
+    glUniform3fv(u.skyHorizon, 1, glm::value_ptr(horizon));
     const float sunLength = glm::length(environment.sunDirection);
     const Vec3 sunDirection = sunLength > 0 ? environment.sunDirection / sunLength : Vec3(0, -1, 0);
     const Vec3 sunColor = linear(environment.sunColor, environment.sunIntensity);
-    glUniform3fv(glGetUniformLocation(skyProgram, "u_sunDirection"), 1, glm::value_ptr(sunDirection));
-    glUniform3fv(glGetUniformLocation(skyProgram, "u_sunColor"), 1, glm::value_ptr(sunColor));
+    glUniform3fv(u.sunDirection, 1, glm::value_ptr(sunDirection));
+    glUniform3fv(u.sunColor, 1, glm::value_ptr(sunColor));
     const Vec4 fog(rgb(environment.fogColor), environment.fog ? environment.fogDensity : 0.f);
-    glUniform4fv(glGetUniformLocation(skyProgram, "u_fog"), 1, glm::value_ptr(fog));
+    glUniform4fv(u.fog, 1, glm::value_ptr(fog));
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls;
 }
 
-void GlRenderer::Impl::setSceneUniforms(const ViewMatrices& view, const RenderFrame& frame) {
+void GlRenderer::Impl::setSceneUniforms(const ViewPass& pass, const RenderFrame& frame) {
     const Environment& env = frame.environment;
-    const auto location = [this](const char* name) { return glGetUniformLocation(sceneProgram, name); };
-    glUniformMatrix4fv(location("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform3fv(location("u_eye"), 1, glm::value_ptr(view.eye));
+    const SceneUniforms& u = sceneUniforms;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.view.viewProjection));
+    glUniform3fv(u.eye, 1, glm::value_ptr(pass.view.eye));
     // Light from the sky above, less of it bounced from the ground below.
     const Vec3 sky = linear(env.ambient) * 1.2f, ground = linear(env.ambient) * 0.45f;
-    glUniform3fv(location("u_skyAmbient"), 1, glm::value_ptr(sky));
-    glUniform3fv(location("u_groundAmbient"), 1, glm::value_ptr(ground));
+    glUniform3fv(u.skyAmbient, 1, glm::value_ptr(sky));
+    glUniform3fv(u.groundAmbient, 1, glm::value_ptr(ground));
     const float sunLength = glm::length(env.sunDirection);
     const Vec3 sunDirection = sunLength > 0 ? env.sunDirection / sunLength : Vec3(0);
     const Vec3 sunColor = linear(env.sunColor, env.sunIntensity);
-    glUniform3fv(location("u_sunDirection"), 1, glm::value_ptr(sunDirection));
-    glUniform3fv(location("u_sunColor"), 1, glm::value_ptr(sunColor));
+    glUniform3fv(u.sunDirection, 1, glm::value_ptr(sunDirection));
+    glUniform3fv(u.sunColor, 1, glm::value_ptr(sunColor));
     const Vec4 fog(linear(env.fogColor), env.fog ? env.fogDensity : 0.f);
-    glUniform4fv(location("u_fog"), 1, glm::value_ptr(fog));
-    glUniform1f(location("u_shadows"), shadowStrength);
+    glUniform4fv(u.fog, 1, glm::value_ptr(fog));
+    glUniform1f(u.shadows, shadowStrength);
     const Vec2 texel(0.5f / float(2 * kShadowMapSize), 1.f / float(kShadowMapSize));
-    glUniform2fv(location("u_shadowTexel"), 1, glm::value_ptr(texel));
+    glUniform2fv(u.shadowTexel, 1, glm::value_ptr(texel));
     const Mat4 lookups[2] = {cascades[0].lookup, cascades[1].lookup};
-    glUniformMatrix4fv(location("u_shadowMatrix"), 2, GL_FALSE, glm::value_ptr(lookups[0]));
-
-    // With more lights than fit, the ones whose reach comes closest to the eye matter most.
-    std::vector<const LightItem*> chosen;
-    for (const LightItem& light : frame.lights)
-        if (light.range > 0 && light.intensity > 0) chosen.push_back(&light);
-    const auto reach = [&](const LightItem* l) { return glm::length(l->position - view.eye) - l->range; };
-    if (chosen.size() > std::size_t(kMaxLights)) {
-        std::partial_sort(chosen.begin(), chosen.begin() + kMaxLights, chosen.end(),
-                          [&](const LightItem* a, const LightItem* b) { return reach(a) < reach(b); });
-        chosen.resize(kMaxLights);
-    }
-    lightPositionRange.clear();
-    lightDirectionCos.clear();
-    lightColorSpot.clear();
-    for (const LightItem* light : chosen) {
-        const float length = glm::length(light->direction);
-        const Vec3 direction = length > 0 ? light->direction / length : kForward;
-        const float halfAngle = glm::radians(std::clamp(light->spotAngle, 1.f, 179.f) * 0.5f);
-        lightPositionRange.emplace_back(light->position, light->range);
-        lightDirectionCos.emplace_back(direction, std::cos(halfAngle));
-        lightColorSpot.emplace_back(linear(light->color, light->intensity), light->kind == LightKind::Spot ? 1.f : 0.f);
-    }
-    const auto count = GLsizei(chosen.size());
+    glUniformMatrix4fv(u.shadowMatrix, 2, GL_FALSE, glm::value_ptr(lookups[0]));
+    const auto count = GLsizei(pass.lightPositionRange.size());
     if (count == 0) return;
-    glUniform4fv(location("u_lightPositionRange"), count, glm::value_ptr(lightPositionRange[0]));
-    glUniform4fv(location("u_lightDirectionCos"), count, glm::value_ptr(lightDirectionCos[0]));
-    glUniform4fv(location("u_lightColorSpot"), count, glm::value_ptr(lightColorSpot[0]));
+    glUniform4fv(u.lightPositionRange, count, glm::value_ptr(pass.lightPositionRange[0]));
+    glUniform4fv(u.lightDirectionCos, count, glm::value_ptr(pass.lightDirectionCos[0]));
+    glUniform4fv(u.lightColorSpot, count, glm::value_ptr(pass.lightColorSpot[0]));
 }
 
-void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& frame, const MeshLibrary& library,
-                                 int viewportHeight) {
-    OwnTime planning(ownSeconds);
-    const BatchPlan plan = planBatches(frame.draws, bounds, library, view.viewProjection, view.eye, viewportHeight);
-    if (plan.batches.empty()) return;
-    planning.stop();
+void GlRenderer::Impl::drawItems(const ViewPass& pass, const RenderFrame& frame, const MeshLibrary& library) {
+    if (pass.plan.batches.empty()) return;
     glUseProgram(sceneProgram);
-    setSceneUniforms(view, frame);
-    OwnTime filling(ownSeconds);
-    if (lightPositionRange != itemLights) {
-        itemLights = lightPositionRange;
-        itemInstanced.assign(frame.draws.size(), false);
-    }
-    instances.clear();
-    for (std::uint32_t index : plan.order) instances.push_back(instanceOf(frame.draws[index], index));
-    filling.stop();
-    streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, instances.data(), instances.size() * sizeof(Instance));
+    setSceneUniforms(pass, frame);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceArray);
     glBindSampler(1, sceneSampler);
@@ -640,10 +748,8 @@ void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& fr
     glFrontFace(GL_CW);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, sceneSampler);
-    GLint vp[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
-    DumpedPass* pass = beginPass(viewTarget, vp[0], vp[1], vp[2], vp[3], view.viewProjection);
-    for (const DrawBatch& batch : plan.batches) {
+    DumpedPass* dumped = beginPass(viewTarget, pass.viewport, pass.view.viewProjection);
+    for (const DrawBatch& batch : pass.plan.batches) {
         const GpuMesh* mesh = gpuMesh(batch.mesh, library);
         if (!mesh) continue;
         if (batch.blended) {
@@ -654,10 +760,10 @@ void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& fr
         const GLuint texture = batch.texture == kNoTexture ? 0 : textures.get(textureLibrary.name(batch.texture));
         glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTexture);
         glBindVertexArray(mesh->vao);
-        bindInstances(batch.first);
+        bindInstances(pass.base + batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(batch.count));
         ++drawCalls;
-        recordCall(pass, batch);
+        recordCall(dumped, pass, batch);
     }
     glBindVertexArray(0);
     glBindSampler(0, 0);
@@ -667,35 +773,46 @@ void GlRenderer::Impl::drawItems(const ViewMatrices& view, const RenderFrame& fr
     glDisable(GL_CULL_FACE);
 }
 
-const Instance& GlRenderer::Impl::instanceOf(const DrawItem& item, std::uint32_t index) {
-    Instance& instance = itemInstances[index];
-    if (!itemInstanced[index]) {
-        instance = {item.model, linearColor(item.color), linearColor(item.emission),
-                    glm::inverseTranspose(glm::mat3(item.model)),
-                    lightsTouching(bounds[index], lightPositionRange), item.textureOffset};
-        itemInstanced[index] = true;
+const Instance& GlRenderer::Impl::instanceOf(const DrawItem& item, std::uint32_t index, const ViewPass& pass) {
+    ItemInstance& cached = itemInstances[index];
+    Instance& instance = cached.instance;
+    if (cached.filledIn != frameNumber) {
+        // Most of the city stands still: its normal matrices stay as they were.
+        if (cached.filledIn < 0 || instance.model != item.model) {
+            instance.model = item.model;
+            instance.normal = glm::inverseTranspose(glm::mat3(item.model));
+        }
+        instance.color = linearColor(item.color);
+        instance.emission = linearColor(item.emission);
+        instance.textureOffset = item.textureOffset;
+        cached.filledIn = frameNumber;
+        cached.lightSet = -1;
+    }
+    if (cached.lightSet != lightSet) {
+        instance.lights = lightsTouching(bounds[index], pass.lightPositionRange);
+        cached.lightSet = lightSet;
     }
     return instance;
 }
 
-DumpedPass* GlRenderer::Impl::beginPass(DumpTarget target, int x, int y, int width, int height,
-                                        const Mat4& viewProjection) {
+DumpedPass* GlRenderer::Impl::beginPass(DumpTarget target, const ViewportPixels& vp, const Mat4& viewProjection) {
     if (!recording) return nullptr;
     DumpedPass& pass = recorded.back().passes.emplace_back();
     pass.target = target;
-    pass.viewport[0] = x;
-    pass.viewport[1] = y;
-    pass.viewport[2] = width;
-    pass.viewport[3] = height;
+    pass.viewport[0] = vp.x;
+    pass.viewport[1] = vp.y;
+    pass.viewport[2] = vp.width;
+    pass.viewport[3] = vp.height;
     pass.viewProjection = viewProjection;
     return &pass;
 }
 
-void GlRenderer::Impl::recordCall(DumpedPass* pass, const DrawBatch& batch) {
-    if (!pass) return;
-    DumpedCall& call = pass->calls.emplace_back();
+void GlRenderer::Impl::recordCall(DumpedPass* dumped, const ViewPass& pass, const DrawBatch& batch) {
+    if (!dumped) return;
+    DumpedCall& call = dumped->calls.emplace_back();
     call.mesh = batch.mesh;
-    for (std::uint32_t i = batch.first; i < batch.first + batch.count; ++i) call.models.push_back(instances[i].model);
+    const std::uint32_t first = pass.base + batch.first;
+    for (std::uint32_t i = first; i < first + batch.count; ++i) call.models.push_back(instances[i].model);
 }
 
 // GL 3.3 and ES 3.0 have no base-instance draws, so each batch points the per-instance
@@ -783,14 +900,14 @@ void GlRenderer::Impl::drawParticles(const ViewMatrices& view, const RenderFrame
     }
 
     glUseProgram(particleProgram);
-    const auto location = [this](const char* name) { return glGetUniformLocation(particleProgram, name); };
-    glUniformMatrix4fv(location("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform3fv(location("u_right"), 1, glm::value_ptr(view.right));
-    glUniform3fv(location("u_up"), 1, glm::value_ptr(view.up));
-    glUniform3fv(location("u_eye"), 1, glm::value_ptr(view.eye));
+    const ParticleUniforms& u = particleUniforms;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(u.right, 1, glm::value_ptr(view.right));
+    glUniform3fv(u.up, 1, glm::value_ptr(view.up));
+    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
     const Environment& env = frame.environment;
     const Vec4 fog(rgb(env.fogColor), env.fog ? env.fogDensity : 0.f);
-    glUniform4fv(location("u_fog"), 1, glm::value_ptr(fog));
+    glUniform4fv(u.fog, 1, glm::value_ptr(fog));
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -816,7 +933,7 @@ void GlRenderer::Impl::drawFlares(const ViewMatrices& view, const RenderFrame& f
     streamBuffer(GL_ARRAY_BUFFER, flareBuffer, flareCapacity, flares.data(), flares.size() * sizeof(FlareInstance));
 
     glUseProgram(flareProgram);
-    glUniform1f(glGetUniformLocation(flareProgram, "u_aspect"), aspect);
+    glUniform1f(flareAspectUniform, aspect);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -853,17 +970,22 @@ void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int f
         r.recorded.emplace_back();
     }
     r.updateSurfaces();
+    const ViewportPixels main = viewportPixels(frame.camera.viewport, fbWidth, fbHeight);
+    r.insetsDue = r.insetOwed || r.frameNumber % kInsetFrames == 0;
+    r.insetsFresh = r.insetMissing(frame, fbWidth, fbHeight);
     {
         OwnTime own(r.ownSeconds);
         r.bounds = itemBounds(frame.draws, meshes);
         r.itemInstances.resize(frame.draws.size());
-        r.itemInstanced.assign(frame.draws.size(), false);
-        r.itemLights.clear();
+        r.instances.clear();
+        r.planShadows(frame, main.height > 0 ? float(main.width) / float(main.height) : 1.f);
+        r.mainShown = main.width > 0 && main.height > 0;
+        if (r.mainShown) r.planView(r.mainPass, frame.camera, frame, meshes, main);
+        r.planInsets(frame, meshes, fbWidth, fbHeight);
     }
-    const ViewportPixels main = viewportPixels(frame.camera.viewport, fbWidth, fbHeight);
-    r.insetsDue = r.insetOwed || r.frameNumber % kInsetFrames == 0;
-    r.insetsFresh = r.insetMissing(frame, fbWidth, fbHeight);
-    r.drawShadows(frame, meshes, main.height > 0 ? float(main.width) / float(main.height) : 1.f);
+    streamBuffer(GL_ARRAY_BUFFER, r.instanceBuffer, r.instanceCapacity, r.instances.data(),
+                 r.instances.size() * sizeof(Instance));
+    r.drawShadows(meshes);
     // The main view is multisampled offscreen and resolved into the window, so window and
     // screenshots are smooth alike, whatever the window system offers.
     const bool multisampled = r.mainTarget.ensure(fbWidth, fbHeight, kSamples);
@@ -874,10 +996,10 @@ void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int f
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     r.viewTarget = DumpTarget::MainView;
-    r.drawView(frame.camera, frame, meshes, main);
+    if (r.mainShown) r.drawView(r.mainPass, frame, meshes);
     if (multisampled) r.mainTarget.blitTo(0, 0);
     r.viewTarget = DumpTarget::Inset;
-    r.drawInsets(frame, meshes, fbWidth, fbHeight);
+    r.drawInsets(frame, meshes);
     if (r.insetsDue) r.insetOwed = false;
     glViewport(0, 0, fbWidth, fbHeight);
     r.drawCalls += r.ui->draw(frame.ui, r.textures, fbWidth, fbHeight);

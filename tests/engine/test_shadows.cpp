@@ -124,4 +124,23 @@ TEST_F(SunShadow, EdgesAreSmoothed) {
     EXPECT_GE(between, 2);
 }
 
+// The renderer keeps each item's normal matrix while the item stands still: one turned since
+// the last frame must be lit as it stands now, as a renderer seeing it for the first time lights it.
+TEST_F(SunShadow, AnItemTurnedSinceTheLastFrameIsLitAsItNowStands) {
+    frame.draws.pop_back();  // the ground alone, with the sun at 45 degrees across it
+    const Vec3 centre(0, 0, 0);
+    renderer->draw(frame, meshes, kSize, kSize);
+    const float flat = brightness(centre);
+    frame.draws[0].model = glm::rotate(eng::Mat4(1), glm::radians(30.f), Vec3(0, 0, 1));  // towards the sun
+    renderer->draw(frame, meshes, kSize, kSize);
+    const float turned = brightness(centre);
+    ASSERT_GT(turned, flat + 10) << "a ground facing the sun more should look brighter";
+
+    std::string error;
+    renderer = eng::GlRenderer::create(textures, &error);
+    ASSERT_TRUE(renderer) << error;
+    renderer->draw(frame, meshes, kSize, kSize);
+    EXPECT_NEAR(turned, brightness(centre), 1.f);
+}
+
 }  // namespace
