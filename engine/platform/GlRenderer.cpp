@@ -193,7 +193,7 @@ struct ItemInstance {
 // Looked up once: finding a uniform by its name costs the driver a string search each time.
 struct SceneUniforms {
     GLint viewProjection, eye, skyAmbient, groundAmbient, sunDirection, sunColor, fog, shadows, shadowTexel,
-        shadowMatrix, lightPositionRange, lightDirectionCos, lightColorSpot;
+        shadowMatrix, farFromNear, lightPositionRange, lightDirectionCos, lightColorSpot;
 };
 struct SkyUniforms {
     GLint inverseViewProjection, eye, skyTop, skyHorizon, sunDirection, sunColor, fog;
@@ -410,7 +410,8 @@ void GlRenderer::Impl::findUniforms() {
     const auto scene = [this](const char* name) { return glGetUniformLocation(sceneProgram, name); };
     sceneUniforms = {scene("u_viewProjection"), scene("u_eye"), scene("u_skyAmbient"), scene("u_groundAmbient"),
                      scene("u_sunDirection"), scene("u_sunColor"), scene("u_fog"), scene("u_shadows"),
-                     scene("u_shadowTexel"), scene("u_shadowMatrix"), scene("u_lightPositionRange"),
+                     scene("u_shadowTexel"), scene("u_shadowMatrix"), scene("u_farFromNear"),
+                     scene("u_lightPositionRange"),
                      scene("u_lightDirectionCos"), scene("u_lightColorSpot")};
     const auto sky = [this](const char* name) { return glGetUniformLocation(skyProgram, name); };
     skyUniforms = {sky("u_inverseViewProjection"), sky("u_eye"), sky("u_skyTop"), sky("u_skyHorizon"),
@@ -722,8 +723,9 @@ void GlRenderer::Impl::setSceneUniforms(const ViewPass& pass, const RenderFrame&
     glUniform1f(u.shadows, shadowStrength);
     const Vec2 texel(0.5f / float(2 * kShadowMapSize), 1.f / float(kShadowMapSize));
     glUniform2fv(u.shadowTexel, 1, glm::value_ptr(texel));
-    const Mat4 lookups[2] = {cascades[0].lookup, cascades[1].lookup};
-    glUniformMatrix4fv(u.shadowMatrix, 2, GL_FALSE, glm::value_ptr(lookups[0]));
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(cascades[0].lookup));
+    const Mat4 farFromNear = shadowStrength > 0 ? cascades[1].lookup * glm::inverse(cascades[0].lookup) : Mat4(1);
+    glUniformMatrix4fv(u.farFromNear, 1, GL_FALSE, glm::value_ptr(farFromNear));
     const auto count = GLsizei(pass.lightPositionRange.size());
     if (count == 0) return;
     glUniform4fv(u.lightPositionRange, count, glm::value_ptr(pass.lightPositionRange[0]));

@@ -11,6 +11,9 @@ uniform vec3 u_sunColor;
 uniform vec4 u_fog;            // linear colour, density
 uniform float u_shadows;        // 0 when the sun casts none (night)
 uniform vec2 u_shadowTexel;     // one texel of the shadow map, in its coordinates
+// The far cascade's coordinates from the near one's: worked out only where the near one ends,
+// rather than carried from every vertex.
+uniform mat4 u_farFromNear;
 uniform vec4 u_lightPositionRange[kMaxLights];
 uniform vec4 u_lightDirectionCos[kMaxLights];
 uniform vec4 u_lightColorSpot[kMaxLights];
@@ -19,8 +22,7 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 flat in vec3 v_emission;
-in vec3 v_shadow0;
-in vec3 v_shadow1;
+in vec3 v_shadow;
 flat in vec4 v_lights;
 flat in float v_surface;
 out vec4 fragColor;
@@ -44,10 +46,10 @@ bool inside(vec3 c) { return all(greaterThan(c, vec3(0.002))) && all(lessThan(c,
 // The near cascade where it reaches, the far one beyond; five filtered taps soften the edge.
 float sunVisibility() {
     if (u_shadows <= 0.0) return 1.0;
-    vec3 c = v_shadow0;
+    vec3 c = v_shadow;
     float cascade = 0.0;
     if (!inside(c)) {
-        c = v_shadow1;
+        c = (u_farFromNear * vec4(v_shadow, 1.0)).xyz;
         cascade = 1.0;
         if (!inside(c)) return 1.0;
     }

@@ -16,14 +16,13 @@ layout(location = 13) in vec4 i_lights;
 layout(location = 14) in float a_surface;
 layout(location = 15) in vec2 i_textureOffset;
 uniform mat4 u_viewProjection;
-uniform mat4 u_shadowMatrix[2];
+uniform mat4 u_shadowMatrix;  // the near cascade's
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 flat out vec3 v_emission;
-out vec3 v_shadow0;
-out vec3 v_shadow1;
+out vec3 v_shadow;
 flat out vec4 v_lights;
 flat out float v_surface;
 void main() {
@@ -38,8 +37,7 @@ void main() {
     v_emission = i_emission.rgb;
     // Pushed off the surface along its normal, so a face does not shadow itself.
     vec4 lifted = vec4(world.xyz + normalize(v_normal) * 0.05, 1.0);
-    v_shadow0 = (u_shadowMatrix[0] * lifted).xyz;
-    v_shadow1 = (u_shadowMatrix[1] * lifted).xyz;
+    v_shadow = (u_shadowMatrix * lifted).xyz;
     v_lights = i_lights;
     v_surface = a_surface;
     gl_Position = u_viewProjection * world;

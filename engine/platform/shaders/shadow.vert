@@ -6,5 +6,8 @@ layout(location = 6) in vec4 i_model2;
 layout(location = 7) in vec4 i_model3;
 uniform mat4 u_lightViewProjection;
 void main() {
-    gl_Position = u_lightViewProjection * mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    // The point goes through the model first: multiplying the two matrices would cost each vertex
+    // four times the work.
+    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    gl_Position = u_lightViewProjection * world;
 }
