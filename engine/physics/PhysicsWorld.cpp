@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Log.h"
@@ -62,7 +63,6 @@ struct PhysicsBody : MoveWatcher {
     std::uint64_t syncedVersion = 0;
     std::size_t slot = 0;  // in the world's list of bodies
     std::size_t rigidSlot = 0;  // in the world's list of built Rigidbodies
-    bool wasActive = false;
     btVector3 velocity{0, 0, 0}, spin{0, 0, 0};  // before the step, for relative speeds
 
     Rigidbody* owner() const { return rigidbody ? rigidbody : ridesOn; }
@@ -152,26 +152,116 @@ bool hasKey(const std::vector<Touch>& list, std::uint64_t key) {
 
 }  // namespace
 
+// Bullet's island pass visits every collision object each step, though only the bodies the step
+// moves (dynamic ones and ghosts) ever join an island; this one keeps those in world order, so
+// that islands are numbered as Bullet numbers them, and visits only them. Static and kinematic
+// objects keep the marks Bullet's pass would give them, set when the world's objects change.
+class MovingIslands : public btSimulationIslandManager {
+public:
+    void changed() { stale_ = true; }
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        if (stale_) collect(*world);
+        int index = 0;
+        for (btCollisionObject* o : moving_) {
+            o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(1);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld*) override {
+        int index = 0;
+        for (btCollisionObject* o : moving_) {
+            o->setIslandTag(getUnionFind().find(index));
+            getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+            o->setCompanionId(-1);
+            ++index;
+        }
+    }
+
+private:
+    void collect(btCollisionWorld& world) {
+        stale_ = false;
+        moving_.clear();
+        const btCollisionObjectArray& all = world.getCollisionObjectArray();
+        for (int i = 0; i < all.size(); ++i) {
+            btCollisionObject* o = all[i];
+            if (!o->isStaticOrKinematicObject()) {
+                moving_.push_back(o);
+                continue;
+            }
+            o->setIslandTag(-1);
+            o->setCompanionId(-2);
+            o->setHitFraction(1);
+        }
+    }
+
+    std::vector<btCollisionObject*> moving_;
+    bool stale_ = true;
+};
+
 // Bullet's step visits every collision object to save kinematic motion and to refresh bounding
-// boxes. Most of a city is static, and a static object's box is refreshed when it is moved, so
-// these visit only what moves by itself: the bodies of Rigidbodies and the ghosts.
+// boxes, and every non-static body in its passes that integrate, damp and deactivate. Most of a
+// city is static or kinematic, and a static object's box is refreshed when it is moved, so these
+// visit only what moves by itself: the bodies of Rigidbodies and the ghosts; kinematic bodies are
+// left out of Bullet's list of moving bodies, since the step never moves them.
+// An object changes kind only while it is out of the world.
 class StepWorld : public btDiscreteDynamicsWorld {
 public:
     StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
               btCollisionConfiguration* config, const std::vector<PhysicsBody*>& rigidbodies,
-              const std::vector<PhysicsBody*>& ghosts)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), rigidbodies_(rigidbodies), ghosts_(ghosts) {}
+              const std::vector<PhysicsBody*>& ghosts, std::vector<PhysicsBody*>& awakeDynamic)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config),
+          rigidbodies_(rigidbodies),
+          ghosts_(ghosts),
+          awakeDynamic_(awakeDynamic) {
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        m_islandManager = &islands_;
+        m_ownsIslandManager = false;
+    }
 
     void updateAabbs() override {
         for (const PhysicsBody* b : rigidbodies_) refresh(*b->object);
         for (const PhysicsBody* g : ghosts_) refresh(*g->object);
     }
 
+    using btDiscreteDynamicsWorld::addRigidBody;
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        const int last = m_nonStaticRigidBodies.size() - 1;
+        if (body->isKinematicObject() && last >= 0 && m_nonStaticRigidBodies[last] == body) m_nonStaticRigidBodies.pop_back();
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+        islands_.changed();
+    }
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+        islands_.changed();
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+        islands_.changed();
+    }
+
 protected:
+    // The first thing the step does, after moved objects have carried their bodies along: each
+    // body notes its state before the step on the same visit.
     void saveKinematicState(btScalar dt) override {
-        for (const PhysicsBody* b : rigidbodies_) {
+        awakeDynamic_.clear();
+        for (PhysicsBody* b : rigidbodies_) {
             btRigidBody& body = *b->rigid();
-            if (body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject()) body.saveKinematicState(dt);
+            b->velocity = body.getLinearVelocity();
+            b->spin = body.getAngularVelocity();
+            if (!body.isKinematicObject()) {
+                if (body.isActive()) awakeDynamic_.push_back(b);
+            } else if (body.getActivationState() != ISLAND_SLEEPING) {
+                body.saveKinematicState(dt);
+            }
         }
     }
 
@@ -179,8 +269,10 @@ private:
     void refresh(btCollisionObject& o) {
         if (m_forceUpdateAllAabbs || o.isActive()) updateSingleAabb(&o);
     }
+    MovingIslands islands_;
     const std::vector<PhysicsBody*>& rigidbodies_;
     const std::vector<PhysicsBody*>& ghosts_;
+    std::vector<PhysicsBody*>& awakeDynamic_;
 };
 
 struct PhysicsWorld::Impl {
@@ -190,7 +282,8 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     std::vector<PhysicsBody*> builtRigidbodies;  // the built bodies of Rigidbodies
     std::vector<PhysicsBody*> ghosts;
-    StepWorld world{&dispatcher, &broadphase, &solver, &config, builtRigidbodies, ghosts};
+    std::vector<PhysicsBody*> awakeDynamic;  // dynamic bodies active before the step: they write back
+    StepWorld world{&dispatcher, &broadphase, &solver, &config, builtRigidbodies, ghosts, awakeDynamic};
     PairFilter filter;
     btGhostPairCallback ghostPairs;  // keeps each ghost's own list of overlaps
 
@@ -208,7 +301,6 @@ struct PhysicsWorld::Impl {
     std::vector<Object*> moved;
     std::vector<Collider*> affected;
     std::vector<Rigidbody*> rebuilt;
-    std::vector<PhysicsBody*> awakeDynamic;  // dynamic bodies active before the step: they write back
 
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -499,27 +591,22 @@ struct PhysicsWorld::Impl {
         addToWorld(b);
     }
 
-    // Changed settings reach Bullet and each body notes its state before the step; then moved
-    // objects carry their bodies along. One pass over the bodies: a city holds thousands.
+    // Changed settings reach Bullet, read from the components alone; then moved objects carry
+    // their bodies along. Each body notes its state before the step in the step's first pass.
     void syncFromObjects(Scene& scene) {
-        awakeDynamic.clear();
-        for (PhysicsBody* b : builtRigidbodies) {
-            applySettings(*b);
-            const btRigidBody& body = *b->rigid();
-            b->wasActive = body.isActive();
-            b->velocity = body.getLinearVelocity();
-            b->spin = body.getAngularVelocity();
-            if (b->wasActive && b->dynamic()) awakeDynamic.push_back(b);
-        }
+        for (Rigidbody* rb : rigidbodies)
+            if (rb->bullet_ && settingsChanged(*rb)) applySettings(*bodyOf(rb->bullet_));
         scene.takeMoved(moved);
         for (const Object* o : moved)
             for (MoveWatcher* w = o->firstWatcher(); w; w = w->nextWatcher()) carryAlong(static_cast<PhysicsBody&>(*w));
     }
 
+    static bool settingsChanged(const Rigidbody& rb) {
+        return rb.isKinematic != rb.appliedKinematic_ || rb.useGravity != rb.appliedGravity_ || rb.drag != rb.appliedDrag_;
+    }
+
     void applySettings(PhysicsBody& b) {
         Rigidbody& rb = *b.rigidbody;
-        // The component alone tells whether anything changed: Bullet's body stays untouched.
-        if (rb.isKinematic == rb.appliedKinematic_ && rb.useGravity == rb.appliedGravity_ && rb.drag == rb.appliedDrag_) return;
         if (rb.isKinematic != rb.appliedKinematic_) switchKind(b);
         if (rb.useGravity != rb.appliedGravity_) applyGravity(b);
         if (rb.drag != rb.appliedDrag_) {
@@ -543,11 +630,7 @@ struct PhysicsWorld::Impl {
         body.setWorldTransform(t);
         if (!b.rigidbody->isKinematic) {
             body.setInterpolationWorldTransform(t);
-            body.activate();
-            if (!b.wasActive) {  // woken by the move: it writes back after this step
-                b.wasActive = true;
-                awakeDynamic.push_back(&b);
-            }
+            body.activate();  // so it writes back after this step
         }
     }
 

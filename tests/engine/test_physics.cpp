@@ -1,3 +1,4 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,11 +30,14 @@ class Recorder : public eng::Component {
 public:
     static void bind(eng::Binder<Recorder>&) {}
     std::vector<std::string> log;
-    eng::Contact last;
+    eng::Contact last, lastHit;
     void onTriggerEnter(const eng::Contact& c) override { note("enter", c); }
     void onTriggerStay(const eng::Contact& c) override { note("stay", c); }
     void onTriggerExit(const eng::Contact& c) override { note("exit", c); }
-    void onCollisionEnter(const eng::Contact& c) override { note("hit", c); }
+    void onCollisionEnter(const eng::Contact& c) override {
+        note("hit", c);
+        lastHit = c;
+    }
     int count(const std::string& kind) const {
         return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(kind + " ", 0) == 0; }));
     }
@@ -347,6 +351,50 @@ TEST(Physics, ACarKnocksALampOver) {
     y.steps(200);
     EXPECT_GE(atLamp.count("hit", "PoliceCar"), 1);
     EXPECT_GT(tiltDegrees(lamp), 70.f) << "lies on the ground";
+}
+
+// A kinematic car moved by its transform hits a lamp at the car's speed, read before the step.
+TEST(Physics, AKinematicBodyHitsAtTheSpeedItsObjectMoves) {
+    Yard y;
+    y.steps(100);  // the lamp settles on the ground
+    Object& car = y.car("Car", Vec3(40, 1, -10));
+    Recorder& atLamp = y.listen(y.find("Lamp"));
+    for (int i = 0; i < 100 && atLamp.count("hit", "Car") == 0; ++i) {
+        car.setPosition(car.position() + Vec3(0, 0, 0.2f));  // 10 m/s at 50 steps a second
+        y.steps(1);
+    }
+    ASSERT_EQ(atLamp.count("hit", "Car"), 1);
+    EXPECT_NEAR(atLamp.lastHit.relativeSpeed, 10, 0.5f);
+}
+
+// Only the bodies the step moves are kept for Bullet's islands; a body going reorders Bullet's
+// objects, and each body must still sleep and wake with its own island.
+TEST(Physics, BodiesSleepAndWakeByTheirOwnIslandAfterAnotherGoes) {
+    Yard y;
+    Object& a = y.box("A", Vec3(-20, 0.5f, 0), Vec3(1));
+    Rigidbody& ra = y.body(a, false);
+    Object& b = y.box("B", Vec3(20, 0.5f, 20), Vec3(1));
+    Rigidbody& rb = y.body(b, false);
+    y.steps(150);  // three seconds at rest: both asleep
+    ASSERT_FALSE(ra.bulletBody()->isActive());
+    ASSERT_FALSE(rb.bulletBody()->isActive());
+
+    y.scene().destroy(y.find("Lamp"));  // built before them: Bullet moves its last object into its place
+    Object& pusher = y.box("Pusher", Vec3(-20, 0.5f, -2), Vec3(1));
+    y.body(pusher, true);
+    y.steps(1);
+    const Vec3 restingB = b.position();
+    for (int i = 0; i < 40; ++i) {
+        pusher.setPosition(pusher.position() + Vec3(0, 0, 0.1f));
+        y.steps(1);
+    }
+    EXPECT_GT(a.position().z, 1.f) << "woken and pushed";
+    EXPECT_EQ(b.position(), restingB);
+    EXPECT_FALSE(rb.bulletBody()->isActive()) << "another island sleeps on";
+
+    pusher.setPosition(Vec3(-20, 0.5f, -50));
+    y.steps(200);
+    EXPECT_FALSE(ra.bulletBody()->isActive()) << "at rest again, asleep again";
 }
 
 TEST(Physics, KinematicSwitchFreezesABodyWhereItIs) {
