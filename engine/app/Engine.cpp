@@ -25,7 +25,7 @@ struct Engine::PendingLoad {
     std::string name;
     bool async = false;
     int stage = 0;  // async: 0 read, 1 build, 2 ready to switch
-    std::optional<nlohmann::json> doc;
+    std::shared_ptr<const SceneDoc> doc;
     std::unique_ptr<Scene> built;
     std::vector<std::string> errors;
 };
@@ -126,7 +126,7 @@ void Engine::advanceLoad() {
         if (p.async && p.stage == 1) return;  // build next frame
     }
     if (p.stage == 1) {
-        p.built = loader.build(p.name, *p.doc, p.errors);
+        p.built = loader.build(p.name, std::move(p.doc), p.errors);
         p.doc.reset();
         p.stage = p.built ? 2 : 3;
     }

@@ -49,7 +49,7 @@ public:
 
 template <>
 struct FieldTraits<const SoundClip*> {
-    static void read(const SoundClip*& v, const nlohmann::json& j, FieldReader& r) { v = r.sound(j); }
+    static void read(const SoundClip*& v, const SceneValue& j, FieldReader& r) { v = r.sound(j); }
     static nlohmann::json write(const SoundClip* v) { return v ? nlohmann::json(v->name) : nlohmann::json(); }
 };
 

@@ -19,16 +19,16 @@ std::string describeJsonType(const nlohmann::json& j) {
     }
 }
 
-void readFloats(float* out, int minCount, int maxCount, const nlohmann::json& j) {
-    const int n = j.is_array() ? static_cast<int>(j.size()) : -1;
+void readFloats(float* out, int minCount, int maxCount, const SceneValue& j) {
+    const int n = j.isList() ? static_cast<int>(j.size()) : -1;
     if (n < minCount || n > maxCount) {
         const std::string count = minCount == maxCount ? std::to_string(minCount)
                                                        : std::to_string(minCount) + " or " + std::to_string(maxCount);
         throw FieldError("expected a list of " + count + " numbers, found " + describeJsonType(j));
     }
     for (int i = 0; i < n; ++i) {
-        if (!j[i].is_number()) throw FieldError("expected numbers in the list, found " + describeJsonType(j[i]));
-        out[i] = j[i].get<float>();
+        if (!j[i].isNumber()) throw FieldError("expected numbers in the list, found " + describeJsonType(j[i]));
+        out[i] = static_cast<float>(j[i].asDouble());
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// How field values travel between scene files (JSON) and components. Each supported C++ type
+// How field values travel between scene files (read into SceneDoc values) and components. Each supported C++ type
 // has a FieldTraits specialisation (asset types have theirs beside the type); references go through a FieldReader, which the scene loader
 // provides, so paths resolve against the scene being loaded.
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneDoc.h"
 
 namespace eng {
 
@@ -59,13 +60,13 @@ struct ImageName : std::string {
 class FieldReader {
 public:
     virtual ~FieldReader() = default;
-    virtual Object* object(const nlohmann::json& path) = 0;  // null json reads nullptr
-    virtual Material* material(const nlohmann::json& name) = 0;
-    virtual AnimationClip* animation(const nlohmann::json& name) = 0;
-    virtual const SoundClip* sound(const nlohmann::json& name) = 0;
+    virtual Object* object(const SceneValue& path) = 0;  // null reads nullptr
+    virtual Material* material(const SceneValue& name) = 0;
+    virtual AnimationClip* animation(const SceneValue& name) = 0;
+    virtual const SoundClip* sound(const SceneValue& name) = 0;
     virtual bool hasMesh(const std::string& name) = 0;
     virtual bool hasImage(const std::string& name) = 0;
-    virtual EventBinding binding(const nlohmann::json& j) = 0;
+    virtual EventBinding binding(const SceneValue& j) = 0;
 };
 
 std::string describeJsonType(const nlohmann::json& j);
@@ -76,47 +77,48 @@ struct FieldTraits;
 
 template <>
 struct FieldTraits<int> {
-    static void read(int& v, const nlohmann::json& j, FieldReader&) {
-        if (!j.is_number_integer()) throw FieldError("expected an integer, found " + describeJsonType(j));
-        const auto n = j.get<std::int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX) throw FieldError("integer out of range");
-        v = static_cast<int>(n);
+    static void read(int& v, const SceneValue& j, FieldReader&) {
+        if (!j.isInteger()) throw FieldError("expected an integer, found " + describeJsonType(j));
+        const bool fits = j.kind == SceneValue::Kind::Integer ? j.integer >= INT32_MIN && j.integer <= INT32_MAX
+                                                               : j.unsignedInteger <= INT32_MAX;
+        if (!fits) throw FieldError("integer out of range");
+        v = static_cast<int>(j.integer);
     }
     static nlohmann::json write(int v) { return v; }
 };
 
 template <>
 struct FieldTraits<float> {
-    static void read(float& v, const nlohmann::json& j, FieldReader&) {
-        if (!j.is_number()) throw FieldError("expected a number, found " + describeJsonType(j));
-        v = j.get<float>();
+    static void read(float& v, const SceneValue& j, FieldReader&) {
+        if (!j.isNumber()) throw FieldError("expected a number, found " + describeJsonType(j));
+        v = static_cast<float>(j.asDouble());
     }
     static nlohmann::json write(float v) { return v; }
 };
 
 template <>
 struct FieldTraits<bool> {
-    static void read(bool& v, const nlohmann::json& j, FieldReader&) {
-        if (!j.is_boolean()) throw FieldError("expected true or false, found " + describeJsonType(j));
-        v = j.get<bool>();
+    static void read(bool& v, const SceneValue& j, FieldReader&) {
+        if (!j.isBool()) throw FieldError("expected true or false, found " + describeJsonType(j));
+        v = j.boolean;
     }
     static nlohmann::json write(bool v) { return v; }
 };
 
 template <>
 struct FieldTraits<std::string> {
-    static void read(std::string& v, const nlohmann::json& j, FieldReader&) {
-        if (!j.is_string()) throw FieldError("expected a text, found " + describeJsonType(j));
-        v = j.get<std::string>();
+    static void read(std::string& v, const SceneValue& j, FieldReader&) {
+        if (!j.isText()) throw FieldError("expected a text, found " + describeJsonType(j));
+        v = j.text();
     }
     static nlohmann::json write(const std::string& v) { return v; }
 };
 
 template <>
 struct FieldTraits<MeshName> {
-    static void read(MeshName& v, const nlohmann::json& j, FieldReader& r) {
-        if (!j.is_string()) throw FieldError("expected a mesh name, found " + describeJsonType(j));
-        const std::string name = j.get<std::string>();
+    static void read(MeshName& v, const SceneValue& j, FieldReader& r) {
+        if (!j.isText()) throw FieldError("expected a mesh name, found " + describeJsonType(j));
+        const std::string name(j.text());
         if (!name.empty() && !r.hasMesh(name)) throw FieldError("unknown mesh '" + name + "'");
         v = name;
     }
@@ -125,38 +127,38 @@ struct FieldTraits<MeshName> {
 
 template <>
 struct FieldTraits<ImageName> {
-    static void read(ImageName& v, const nlohmann::json& j, FieldReader& r) {
-        if (!j.is_string()) throw FieldError("expected an image name, found " + describeJsonType(j));
-        const std::string name = j.get<std::string>();
+    static void read(ImageName& v, const SceneValue& j, FieldReader& r) {
+        if (!j.isText()) throw FieldError("expected an image name, found " + describeJsonType(j));
+        const std::string name(j.text());
         if (!name.empty() && !r.hasImage(name)) throw FieldError("unknown image '" + name + "'");
         v = name;
     }
     static nlohmann::json write(const ImageName& v) { return static_cast<const std::string&>(v); }
 };
 
-void readFloats(float* out, int minCount, int maxCount, const nlohmann::json& j);
+void readFloats(float* out, int minCount, int maxCount, const SceneValue& j);
 
 template <>
 struct FieldTraits<Vec2> {
-    static void read(Vec2& v, const nlohmann::json& j, FieldReader&) { readFloats(&v.x, 2, 2, j); }
+    static void read(Vec2& v, const SceneValue& j, FieldReader&) { readFloats(&v.x, 2, 2, j); }
     static nlohmann::json write(Vec2 v) { return {v.x, v.y}; }
 };
 
 template <>
 struct FieldTraits<Vec3> {
-    static void read(Vec3& v, const nlohmann::json& j, FieldReader&) { readFloats(&v.x, 3, 3, j); }
+    static void read(Vec3& v, const SceneValue& j, FieldReader&) { readFloats(&v.x, 3, 3, j); }
     static nlohmann::json write(Vec3 v) { return {v.x, v.y, v.z}; }
 };
 
 template <>
 struct FieldTraits<Vec4> {
-    static void read(Vec4& v, const nlohmann::json& j, FieldReader&) { readFloats(&v.x, 4, 4, j); }
+    static void read(Vec4& v, const SceneValue& j, FieldReader&) { readFloats(&v.x, 4, 4, j); }
     static nlohmann::json write(Vec4 v) { return {v.x, v.y, v.z, v.w}; }
 };
 
 template <>
 struct FieldTraits<Color> {
-    static void read(Color& v, const nlohmann::json& j, FieldReader&) {
+    static void read(Color& v, const SceneValue& j, FieldReader&) {
         v.a = 1;
         readFloats(&v.r, 3, 4, j);
     }
@@ -165,13 +167,13 @@ struct FieldTraits<Color> {
 
 template <>
 struct FieldTraits<Object*> {
-    static void read(Object*& v, const nlohmann::json& j, FieldReader& r) { v = r.object(j); }
+    static void read(Object*& v, const SceneValue& j, FieldReader& r) { v = r.object(j); }
     static nlohmann::json write(const Object* v) { return writeObjectRef(v); }
 };
 
 template <class T>
 struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static void read(T*& v, const nlohmann::json& j, FieldReader& r) {
+    static void read(T*& v, const SceneValue& j, FieldReader& r) {
         Object* o = r.object(j);
         v = o ? o->getDerived<T>() : nullptr;  // a field of a base type takes any type derived from it
         if (o && !v) throw FieldError("object '" + o->path() + "' has no component of the field's type");
@@ -181,8 +183,8 @@ struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 template <>
 struct FieldTraits<Event> {
-    static void read(Event& v, const nlohmann::json& j, FieldReader& r) {
-        if (!j.is_array()) throw FieldError("expected a list of bindings, found " + describeJsonType(j));
+    static void read(Event& v, const SceneValue& j, FieldReader& r) {
+        if (!j.isList()) throw FieldError("expected a list of bindings, found " + describeJsonType(j));
         v.bindings.clear();
         for (const auto& b : j) v.bindings.push_back(r.binding(b));
     }
@@ -191,8 +193,8 @@ struct FieldTraits<Event> {
 
 template <class T>
 struct FieldTraits<std::vector<T>> {
-    static void read(std::vector<T>& v, const nlohmann::json& j, FieldReader& r) {
-        if (!j.is_array()) throw FieldError("expected a list, found " + describeJsonType(j));
+    static void read(std::vector<T>& v, const SceneValue& j, FieldReader& r) {
+        if (!j.isList()) throw FieldError("expected a list, found " + describeJsonType(j));
         v.assign(j.size(), T{});
         for (std::size_t i = 0; i < j.size(); ++i) {
             try {

@@ -2,7 +2,7 @@
 
 namespace eng {
 
-const FieldInfo* TypeInfo::field(const std::string& fieldName) const {
+const FieldInfo* TypeInfo::field(std::string_view fieldName) const {
     for (const auto& f : fields)
         if (f.name == fieldName) return &f;
     return nullptr;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -42,7 +43,7 @@ enum Callback : std::uint32_t {
 
 struct FieldInfo {
     std::string name;
-    std::function<void(Component&, const nlohmann::json&, FieldReader&)> read;
+    std::function<void(Component&, const SceneValue&, FieldReader&)> read;
     std::function<nlohmann::json(const Component&)> write;
     bool required = false;  // a scene must give it a value other than null
 };
@@ -69,7 +70,7 @@ struct TypeInfo {
     };
     std::vector<Family> fieldFamilies, handlerFamilies;
 
-    const FieldInfo* field(const std::string& fieldName) const;
+    const FieldInfo* field(std::string_view fieldName) const;
     const HandlerInfo* handler(const std::string& handlerName) const;
 };
 
@@ -89,7 +90,7 @@ public:
         lastFields_ = info_.fields.size();
         addField(FieldInfo{
             name,
-            [member](Component& c, const nlohmann::json& j, FieldReader& r) {
+            [member](Component& c, const SceneValue& j, FieldReader& r) {
                 FieldTraits<M>::read(static_cast<T&>(c).*member, j, r);
             },
             [member](const Component& c) { return FieldTraits<M>::write(static_cast<const T&>(c).*member); }});
@@ -105,7 +106,7 @@ public:
         for (std::size_t i = 0; i < N; ++i)
             addField(FieldInfo{
                 numberedName(pattern, static_cast<int>(i) + first),
-                [member, i](Component& c, const nlohmann::json& j, FieldReader& r) {
+                [member, i](Component& c, const SceneValue& j, FieldReader& r) {
                     FieldTraits<M>::read((static_cast<T&>(c).*member)[i], j, r);
                 },
                 [member, i](const Component& c) {

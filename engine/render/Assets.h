@@ -61,13 +61,13 @@ private:
 
 template <>
 struct FieldTraits<Material*> {
-    static void read(Material*& v, const nlohmann::json& j, FieldReader& r) { v = r.material(j); }
+    static void read(Material*& v, const SceneValue& j, FieldReader& r) { v = r.material(j); }
     static nlohmann::json write(const Material* v) { return v ? nlohmann::json(v->name) : nlohmann::json(); }
 };
 
 template <>
 struct FieldTraits<AnimationClip*> {
-    static void read(AnimationClip*& v, const nlohmann::json& j, FieldReader& r) { v = r.animation(j); }
+    static void read(AnimationClip*& v, const SceneValue& j, FieldReader& r) { v = r.animation(j); }
     static nlohmann::json write(const AnimationClip* v) { return v ? nlohmann::json(v->name) : nlohmann::json(); }
 };
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <sstream>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Services.h"
@@ -17,8 +18,6 @@
 #include "engine/core/Scene.h"
 
 namespace eng {
-
-using nlohmann::json;
 
 std::string sceneFilePath(const std::string& contentDir, const std::string& sceneName) {
     return contentDir + "/scenes/" + sceneName + ".json";
@@ -38,9 +37,6 @@ bool safeName(const std::string& name) {
 // Time stamps coarser than this could hide a write that followed a read.
 constexpr std::chrono::seconds kStampGrain{2};
 
-// Added while expanding to objects that come from a prefab: "prefabs/NAME.json: PATH".
-const char* const kOriginKey = "$origin";
-
 // Views, so that checking every key of every object compares lengths first.
 constexpr std::string_view kObjectKeys[] = {"name",  "tag",        "active",   "position", "rotation",
                                             "scale", "components", "children", "prefab",   "override"};
@@ -52,71 +48,109 @@ bool knownObjectKey(std::string_view k) {
 }
 
 // A node's text value, or "" when it has none or another kind of value (reported later).
-const std::string& textOf(const json& node, const char* key) {
-    static const std::string none;
-    if (!node.is_object()) return none;
-    const auto it = node.find(key);
-    return it != node.end() && it->is_string() ? it->get_ref<const std::string&>() : none;
+std::string_view textOf(const SceneValue& node, std::string_view key) {
+    const SceneValue* v = node.find(key);
+    return v ? v->text() : std::string_view();
 }
 
 // The name a node's object will have: its own, else its prefab's.
-const std::string& objectName(const json& node) {
-    static const std::string fallback = "Object";
+std::string objectName(const SceneValue& node) {
     for (const char* key : {"name", "prefab"})
-        if (const std::string& n = textOf(node, key); !n.empty()) return n;
-    return fallback;
+        if (const std::string_view n = textOf(node, key); !n.empty()) return std::string(n);
+    return "Object";
 }
 
-std::string childPath(const std::string& parent, const std::string& name) {
-    return parent.empty() ? name : parent + "/" + name;
+std::string childPath(const std::string& parent, std::string_view name) {
+    std::string path = parent;
+    if (!path.empty()) path += '/';
+    path += name;
+    return path;
 }
 
-// Merges an instance's component list into a prefab's: same type merges fields, others append.
-// Both sides are fresh expansions, so the instance's values are moved rather than copied.
-void mergeComponents(json& into, json&& from) {
-    for (auto& c : from) {
-        const std::string& type = textOf(c, "type");
-        json* same = nullptr;
-        for (auto& existing : into)
-            if (!type.empty() && textOf(existing, "type") == type) {
-                same = &existing;
-                break;
-            }
+SceneValue textValue(std::string_view text) {
+    SceneValue v;
+    v.kind = SceneValue::Kind::Text;
+    v.chars = text.data();
+    v.count = static_cast<std::uint32_t>(text.size());
+    return v;
+}
+
+using Member = SceneValue::Member;
+
+const SceneValue* findIn(const std::vector<const Member*>& members, std::string_view key) {
+    for (const Member* m : members)
+        if (m->key == key) return &m->value;
+    return nullptr;
+}
+
+// The later of two writes of one key wins.
+void setMember(std::vector<const Member*>& into, const Member* m) {
+    for (const Member*& existing : into)
+        if (existing->key == m->key) {
+            existing = m;
+            return;
+        }
+    into.push_back(m);
+}
+
+}  // namespace
+
+const SceneValue* ExpandedObject::find(std::string_view key) const { return findIn(keys, key); }
+
+const SceneValue* ExpandedObject::Part::find(std::string_view key) const { return findIn(fields, key); }
+
+std::string_view ExpandedObject::name() const {
+    const SceneValue* n = find("name");
+    return n ? n->text() : prefabName;
+}
+
+namespace {
+
+using Node = ExpandedObject;
+
+// Merges an instance's components into a prefab's: same type merges fields, others append.
+void mergeComponents(std::vector<Node::Part>& into, std::vector<Node::Part>&& from) {
+    for (Node::Part& c : from) {
+        const SceneValue* type = c.find("type");
+        Node::Part* same = nullptr;
+        if (type && !type->text().empty())
+            for (Node::Part& existing : into)
+                if (const SceneValue* t = existing.find("type"); t && t->text() == type->text()) {
+                    same = &existing;
+                    break;
+                }
         if (same)
-            for (auto it = c.begin(); it != c.end(); ++it) (*same)[it.key()] = std::move(it.value());
+            for (const Member* m : c.fields) setMember(same->fields, m);
         else
             into.push_back(std::move(c));
     }
 }
 
-void mergeNode(json& into, json&& from) {
-    for (auto it = from.begin(); it != from.end(); ++it) {
-        const std::string& k = it.key();
-        json& v = it.value();
-        const bool lists = v.is_array() && (!into.contains(k) || into[k].is_array());
-        if (k == "components" && lists)
-            mergeComponents(into[k], std::move(v));
-        else if (k == "children" && lists)
-            for (auto& c : v) into[k].push_back(std::move(c));
-        else if (k != "prefab" && k != "override" && k != kOriginKey)
-            into[k] = std::move(v);
-    }
+// What an instance or an override writes over what its prefab made; the prefab's origin stays.
+void mergeNode(Node& into, Node&& from) {
+    for (const Member* m : from.keys) setMember(into.keys, m);
+    if (from.badComponents)
+        into.badComponents = from.badComponents;
+    else
+        mergeComponents(into.components, std::move(from.components));
+    for (Node& c : from.children) into.children.push_back(std::move(c));
 }
 
-json* findChildNode(json& node, const std::string& path) {
-    json* at = &node;
-    std::stringstream parts(path);
-    std::string part;
-    while (std::getline(parts, part, '/')) {
-        json* next = nullptr;
-        if (at->contains("children") && (*at)["children"].is_array())
-            for (auto& c : (*at)["children"])
-                if (textOf(c, "name") == part) {
-                    next = &c;
-                    break;
-                }
+Node* findChildNode(Node& node, const std::string& path) {
+    Node* at = &node;
+    std::size_t begin = 0;
+    while (begin < path.size()) {
+        const std::size_t slash = std::min(path.find('/', begin), path.size());
+        const std::string_view part(path.data() + begin, slash - begin);
+        Node* next = nullptr;
+        for (Node& c : at->children)
+            if (c.name() == part) {
+                next = &c;
+                break;
+            }
         if (!next) return nullptr;
         at = next;
+        begin = slash + 1;
     }
     return at;
 }
@@ -133,11 +167,11 @@ struct SceneLoader::Context : FieldReader {
     std::vector<std::string>& errors;
     struct Pending {
         Component* component;
-        const json* node;
+        const Node::Part* part;
         const std::string* origin;  // the prefab that wrote the object, "" for none
     };
     std::vector<Pending> pending;
-    std::vector<std::unique_ptr<json>> trees;  // expanded object trees; `pending` points into them
+    std::vector<Node> trees;  // expanded object trees; `pending` points into them
     Object* owner = nullptr;  // the object whose field is being read, for relative paths
 
     // Where an object was written, for errors: the file, the object path and the prefab it comes from.
@@ -154,46 +188,51 @@ struct SceneLoader::Context : FieldReader {
           file(std::move(f)),
           errors(errs) {}
 
-    Object* object(const json& j) override {
-        if (j.is_null()) return nullptr;
-        if (!j.is_string()) throw FieldError("expected an object path, found " + describeJsonType(j));
-        const std::string path = j.get<std::string>();
+    Object* object(const SceneValue& j) override {
+        if (j.isNull()) return nullptr;
+        if (!j.isText()) throw FieldError("expected an object path, found " + describeJsonType(j));
+        const std::string path(j.text());
         const bool relative =
             path == "." || path == ".." || path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0;
         Object* o = relative ? owner->find(path) : scene.find(path);
         if (!o) throw FieldError("no object at path '" + path + "'");
         return o;
     }
-    Material* material(const json& j) override {
-        if (j.is_null()) return nullptr;
-        if (!j.is_string()) throw FieldError("expected a material name, found " + describeJsonType(j));
-        Material* m = assets.material(j.get<std::string>());
-        if (!m) throw FieldError("unknown material '" + j.get<std::string>() + "'");
+    Material* material(const SceneValue& j) override {
+        if (j.isNull()) return nullptr;
+        if (!j.isText()) throw FieldError("expected a material name, found " + describeJsonType(j));
+        const std::string name(j.text());
+        Material* m = assets.material(name);
+        if (!m) throw FieldError("unknown material '" + name + "'");
         return m;
     }
-    AnimationClip* animation(const json& j) override {
-        if (j.is_null()) return nullptr;
-        if (!j.is_string()) throw FieldError("expected an animation name, found " + describeJsonType(j));
-        AnimationClip* a = assets.animation(j.get<std::string>());
-        if (!a) throw FieldError("unknown animation '" + j.get<std::string>() + "'");
+    AnimationClip* animation(const SceneValue& j) override {
+        if (j.isNull()) return nullptr;
+        if (!j.isText()) throw FieldError("expected an animation name, found " + describeJsonType(j));
+        const std::string name(j.text());
+        AnimationClip* a = assets.animation(name);
+        if (!a) throw FieldError("unknown animation '" + name + "'");
         return a;
     }
-    const SoundClip* sound(const json& j) override {
-        if (j.is_null()) return nullptr;
-        if (!j.is_string()) throw FieldError("expected a sound name, found " + describeJsonType(j));
-        const SoundClip* s = sounds.find(j.get<std::string>());
-        if (!s) throw FieldError("unknown sound '" + j.get<std::string>() + "'");
+    const SoundClip* sound(const SceneValue& j) override {
+        if (j.isNull()) return nullptr;
+        if (!j.isText()) throw FieldError("expected a sound name, found " + describeJsonType(j));
+        const std::string name(j.text());
+        const SoundClip* s = sounds.find(name);
+        if (!s) throw FieldError("unknown sound '" + name + "'");
         return s;
     }
     bool hasMesh(const std::string& name) override { return meshes.find(name) != kNoMesh; }
     bool hasImage(const std::string& name) override { return textures.contains(name); }
-    EventBinding binding(const json& j) override {
-        if (!j.is_object() || !j.contains("target") || !j.contains("call") || !j["call"].is_string())
+    EventBinding binding(const SceneValue& j) override {
+        const SceneValue* target = j.find("target");
+        const SceneValue* callValue = j.find("call");
+        if (!target || !callValue || !callValue->isText())
             throw FieldError("a binding is {\"target\": PATH, \"call\": \"Type.Handler\" | \"show\" | \"hide\"}");
         EventBinding b;
-        b.target = object(j["target"]);
+        b.target = object(*target);
         if (!b.target) throw FieldError("a binding needs a target");
-        const std::string call = j["call"].get<std::string>();
+        const std::string call(callValue->text());
         if (call == "show" || call == "hide") {
             b.action = call == "show" ? EventBinding::Action::Show : EventBinding::Action::Hide;
             return b;
@@ -211,13 +250,19 @@ struct SceneLoader::Context : FieldReader {
     }
 };
 
-std::optional<json> SceneLoader::read(const std::string& sceneName, std::vector<std::string>& errors) {
+std::shared_ptr<const SceneDoc> SceneLoader::read(const std::string& sceneName, std::vector<std::string>& errors) {
     if (!safeName(sceneName)) {
         errors.push_back("scene name '" + sceneName + "' is not a plain name");
-        return std::nullopt;
+        return nullptr;
+    }
+    const std::string path = sceneFilePath(contentDir_, sceneName);
+    std::optional<std::string> text = readFileText(path);
+    if (!text) {
+        errors.push_back(path + ": cannot be read");
+        return nullptr;
     }
     std::string error;
-    auto doc = readJsonFile(sceneFilePath(contentDir_, sceneName), error);
+    std::shared_ptr<const SceneDoc> doc = SceneDoc::parse(std::move(*text), path, error);
     if (!doc) errors.push_back(error);
     return doc;
 }
@@ -226,8 +271,8 @@ std::string SceneLoader::prefabPath(const std::string& name) const {
     return contentDir_ + "/prefabs/" + name + ".json";
 }
 
-const json* SceneLoader::prefab(const std::string& name, std::string& error) {
-    if (auto it = prefabs_.find(name); it != prefabs_.end()) return &it->second.doc;
+const SceneValue* SceneLoader::prefab(const std::string& name, std::string& error) {
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) return &it->second.doc->root();
     if (!safeName(name)) {
         error = "prefab name '" + name + "' is not a plain name";
         return nullptr;
@@ -238,19 +283,18 @@ const json* SceneLoader::prefab(const std::string& name, std::string& error) {
         error = path + ": cannot be read";
         return nullptr;
     }
-    auto doc = parseJson(*text, path, error);
+    std::unique_ptr<const SceneDoc> doc = SceneDoc::parse(std::move(*text), path, error);
     if (!doc) return nullptr;
-    if (!doc->is_object()) {
+    if (!doc->root().isObject()) {
         error = "prefabs/" + name + ".json: expected one object";
         return nullptr;
     }
     Prefab& p = prefabs_[name];
     const std::optional<FileStamp> stamp = stampOf(path);
     p.stamp = stamp.value_or(FileStamp{});
-    if (!stamp || std::filesystem::file_time_type::clock::now() - stamp->written < kStampGrain)
-        p.text = std::move(*text);
-    p.doc = std::move(*doc);
-    return &p.doc;
+    p.compareText = !stamp || std::filesystem::file_time_type::clock::now() - stamp->written < kStampGrain;
+    p.doc = std::move(doc);
+    return &p.doc->root();
 }
 
 // The size and time stamp tell whether a file was written since it was read, without reading it again.
@@ -265,7 +309,7 @@ std::optional<SceneLoader::FileStamp> SceneLoader::stampOf(const std::string& pa
 
 bool SceneLoader::Prefab::changedOnDisk(const std::string& path) const {
     if (stampOf(path) != stamp) return true;
-    return text && readFileText(path) != *text;
+    return compareText && readFileText(path) != doc->source();
 }
 
 void SceneLoader::forgetChangedPrefabs() {
@@ -278,11 +322,11 @@ void SceneLoader::forgetChangedPrefabs() {
     lastScene_ = {};
 }
 
-SceneLoader::Where SceneLoader::Where::inside(const std::string& name) const {
+SceneLoader::Where SceneLoader::Where::inside(std::string_view name) const {
     return {file, childPath(path, name), local.empty() ? "" : childPath(local, name), depth + 1};
 }
 
-SceneLoader::Extent SceneLoader::measure(const json& node, const Where& at) {
+SceneLoader::Extent SceneLoader::measure(const SceneValue& node, const Where& at) {
     Extent e;
     auto tooDeep = [&] {
         if (tooDeep_.empty())
@@ -293,11 +337,11 @@ SceneLoader::Extent SceneLoader::measure(const json& node, const Where& at) {
     };
     if (at.depth > kMaxDepth) return tooDeep();
     // Broken parts count as one object here; expanding reports them.
-    if (const std::string name = textOf(node, "prefab"); !name.empty()) {
+    if (const std::string name(textOf(node, "prefab")); !name.empty()) {
         auto [slot, fresh] = prefabExtents_.try_emplace(name);  // a prefab inside itself counts once
         Extent& p = slot->second;  // stays valid while more prefabs are measured
         std::string error;
-        if (const json* content = fresh ? prefab(name, error) : nullptr)
+        if (const SceneValue* content = fresh ? prefab(name, error) : nullptr)
             p = measure(*content, {"prefabs/" + name + ".json", at.path, "", at.depth + 1});
         if (at.depth + 1 + p.height > kMaxDepth) return tooDeep();
         e = {p.objects, p.height + 1};
@@ -306,16 +350,16 @@ SceneLoader::Extent SceneLoader::measure(const json& node, const Where& at) {
         e.objects = std::min(e.objects + inner.objects - merged, kMaxObjects + 1);
         e.height = std::max(e.height, inner.height + levels);
     };
-    if (node.contains("children") && node["children"].is_array())
-        for (const auto& c : node["children"])
-            if (c.is_object()) add(measure(c, at.inside(objectName(c))), 0, 1);
-    if (node.contains("override") && node["override"].is_object())
-        for (const auto& [path, partial] : node["override"].items()) {
-            if (!partial.is_object()) continue;
-            const int levels = 1 + static_cast<int>(std::count(path.begin(), path.end(), '/'));
-            Where below = at.inside(path);
+    if (const SceneValue* children = node.find("children"))
+        for (const SceneValue& c : *children)
+            if (c.isObject()) add(measure(c, at.inside(objectName(c))), 0, 1);
+    if (const SceneValue* overrides = node.find("override"))
+        for (const Member* m = overrides->membersBegin(); m != overrides->membersEnd(); ++m) {
+            if (!m->value.isObject()) continue;
+            const int levels = 1 + static_cast<int>(std::count(m->key.begin(), m->key.end(), '/'));
+            Where below = at.inside(m->key);
             below.depth = at.depth + levels;
-            add(measure(partial, below), 1, levels);  // its root merges into an existing object
+            add(measure(m->value, below), 1, levels);  // its root merges into an existing object
         }
     return e;
 }
@@ -331,102 +375,120 @@ bool SceneLoader::withinLimits(std::size_t objects, const std::string& file, std
     return errors.size() == before;
 }
 
-json SceneLoader::expand(const json& node, const Where& at, std::vector<std::string>& chain,
+ExpandedObject SceneLoader::expand(const SceneValue& node, const Where& at, std::vector<std::string>& chain,
                          std::vector<std::string>& errors) {
     auto fail = [&](const std::string& field, const std::string& msg) {
         errors.push_back(at.file + ": " + at.path + ": " + field + ": " + msg);
     };
-    if (node.contains(kOriginKey)) fail(kOriginKey, "unknown object key");
-    json own = json::object();
-    for (const auto& [k, v] : node.items())
-        if (k != "children") own[k] = v;  // children are copied once, expanded
-    if (node.contains("children")) {
-        if (node["children"].is_array()) {
-            json& kids = own["children"] = json::array();
-            for (const auto& c : node["children"]) {
-                if (!c.is_object()) {
+    Node own;
+    for (const Member* m = node.membersBegin(); m != node.membersEnd(); ++m) {
+        if (m->key == "components" && m->value.isList())
+            for (const SceneValue& c : m->value) {
+                Node::Part& part = own.components.emplace_back(Node::Part{&c, {}});
+                for (const Member* f = c.membersBegin(); f != c.membersEnd(); ++f) part.fields.push_back(f);
+            }
+        else if (m->key == "components")
+            own.badComponents = &m->value;
+        else if (m->key != "children" && m->key != "prefab" && m->key != "override")
+            own.keys.push_back(m);
+    }
+    if (const SceneValue* children = node.find("children")) {
+        if (children->isList()) {
+            own.children.reserve(children->size());
+            for (const SceneValue& c : *children) {
+                if (!c.isObject()) {
                     fail("children", "expected objects, found " + describeJsonType(c));
                     continue;
                 }
-                kids.push_back(expand(c, at.inside(objectName(c)), chain, errors));
+                own.children.push_back(expand(c, at.inside(objectName(c)), chain, errors));
             }
         } else {
-            fail("children", "expected a list, found " + describeJsonType(node["children"]));
+            fail("children", "expected a list, found " + describeJsonType(*children));
         }
     }
-    json out;
-    if (!node.contains("prefab")) {
+    Node out;
+    if (const SceneValue* ref = node.find("prefab"); !ref) {
         out = std::move(own);
     } else {
-        const json& ref = node["prefab"];
-        const std::string name = ref.is_string() ? ref.get<std::string>() : "";
+        const std::string name(ref->text());
         std::string error;
-        const json* p = nullptr;
-        if (!ref.is_string())
-            error = "expected a prefab name, found " + describeJsonType(ref);
+        const SceneValue* p = nullptr;
+        if (!ref->isText())
+            error = "expected a prefab name, found " + describeJsonType(*ref);
         else if (std::find(chain.begin(), chain.end(), name) != chain.end())
             error = "prefab '" + name + "' contains itself";
         else
             p = prefab(name, error);
         if (!p) {
             fail("prefab", error);
-            return json::object();
+            return {};
         }
-        const std::string& rootName = textOf(*p, "name");
+        const std::string_view rootName = textOf(*p, "name");
         chain.push_back(name);
-        out = expand(*p, {"prefabs/" + name + ".json", at.path, rootName.empty() ? name : rootName}, chain, errors);
+        out = expand(*p, {"prefabs/" + name + ".json", at.path, std::string(rootName.empty() ? ref->text() : rootName)},
+                     chain, errors);
         chain.pop_back();
-        if (!out.contains("name")) out["name"] = name;
+        if (!out.find("name")) out.prefabName = ref->text();
         mergeNode(out, std::move(own));
     }
     // The innermost prefab that wrote the object, for errors found once the scene is built.
-    if (!at.local.empty() && !out.contains(kOriginKey)) out[kOriginKey] = at.file + ": " + at.local;
-    if (node.contains("override")) {
-        const json& overrides = node["override"];
-        if (!overrides.is_object()) {
+    if (!at.local.empty() && out.origin.empty()) out.origin = at.file + ": " + at.local;
+    if (const SceneValue* overrides = node.find("override")) {
+        if (!overrides->isObject()) {
             fail("override", "expected an object of child paths");
             return out;
         }
-        for (const auto& [path, partial] : overrides.items()) {
-            json* target = findChildNode(out, path);
+        // In the order of their paths, so that an override of a child follows its parent's.
+        std::vector<const Member*> byPath;
+        for (const Member* m = overrides->membersBegin(); m != overrides->membersEnd(); ++m) byPath.push_back(m);
+        std::sort(byPath.begin(), byPath.end(), [](const Member* a, const Member* b) { return a->key < b->key; });
+        for (const Member* m : byPath) {
+            const std::string path(m->key);
+            Node* target = findChildNode(out, path);
             if (!target)
                 fail("override", "the prefab has no child '" + path + "'");
-            else if (!partial.is_object())
+            else if (!m->value.isObject())
                 fail("override", "'" + path + "': expected an object");
             else
-                mergeNode(*target, expand(partial, at.inside(path), chain, errors));
+                mergeNode(*target, expand(m->value, at.inside(path), chain, errors));
         }
     }
     return out;
 }
 
-Object* SceneLoader::createTree(Context& ctx, const json& node, Object* parent) {
+Object* SceneLoader::createTree(Context& ctx, const Node& node, Object* parent) {
+    const SceneValue* nameValue = node.find("name");
+    const bool badName = nameValue && !nameValue->isText();
     std::string name = "Object";
-    const bool badName = node.contains("name") && !node["name"].is_string();
-    if (node.contains("name") && !badName) name = node["name"].get<std::string>();
+    if (nameValue && !badName)
+        name = nameValue->text();
+    else if (!nameValue && !node.prefabName.empty())
+        name = node.prefabName;
     Object& o = ctx.scene.createInertObject(name, parent);
-    const std::string& origin = textOf(node, kOriginKey);
     // Where it was written is put together only for an error: most objects have none.
     auto fail = [&](const std::string& field, const std::string& msg) {
-        ctx.errors.push_back(ctx.place(o, origin) + ": " + field + ": " + msg);
+        ctx.errors.push_back(ctx.place(o, node.origin) + ": " + field + ": " + msg);
     };
-    if (badName) fail("name", "expected a text, found " + describeJsonType(node["name"]));
-    for (const auto& [k, v] : node.items())
-        if (!knownObjectKey(k) && k != kOriginKey) fail(k, "unknown object key");
+    if (badName) fail("name", "expected a text, found " + describeJsonType(*nameValue));
+    std::vector<std::string_view> unknown;
+    for (const Member* m : node.keys)
+        if (!knownObjectKey(m->key)) unknown.push_back(m->key);
+    std::sort(unknown.begin(), unknown.end());
+    for (std::string_view k : unknown) fail(std::string(k), "unknown object key");
     struct NoRefs : FieldReader {
-        Object* object(const json&) override { return nullptr; }
-        Material* material(const json&) override { return nullptr; }
-        AnimationClip* animation(const json&) override { return nullptr; }
-        const SoundClip* sound(const json&) override { return nullptr; }
+        Object* object(const SceneValue&) override { return nullptr; }
+        Material* material(const SceneValue&) override { return nullptr; }
+        AnimationClip* animation(const SceneValue&) override { return nullptr; }
+        const SoundClip* sound(const SceneValue&) override { return nullptr; }
         bool hasMesh(const std::string&) override { return true; }
         bool hasImage(const std::string&) override { return true; }
-        EventBinding binding(const json&) override { return {}; }
+        EventBinding binding(const SceneValue&) override { return {}; }
     } noRefs;
     auto read = [&](const char* key, auto& value) {
-        const auto it = node.find(key);
-        if (it == node.end()) return false;
+        const SceneValue* v = node.find(key);
+        if (!v) return false;
         try {
-            FieldTraits<std::decay_t<decltype(value)>>::read(value, *it, noRefs);
+            FieldTraits<std::decay_t<decltype(value)>>::read(value, *v, noRefs);
             return true;
         } catch (const FieldError& e) {
             fail(key, e.what());
@@ -441,79 +503,90 @@ Object* SceneLoader::createTree(Context& ctx, const json& node, Object* parent) 
     if (read("position", v)) o.setLocalPosition(v);
     if (read("rotation", v)) o.setLocalEulerAngles(v);
     if (read("scale", v)) o.setLocalScale(v);
-    if (const auto components = node.find("components"); components != node.end() && !components->is_array())
-        fail("components", "expected a list, found " + describeJsonType(*components));
-    else if (components != node.end())
-        for (const auto& c : *components) {
-            const std::string& type = textOf(c, "type");
-            const TypeInfo* info = ctx.scene.types().find(type);
-            if (!info) {
-                fail("components", c.is_object() ? "unknown component type '" + type + "'"
-                                                 : "expected objects with a \"type\", found " + describeJsonType(c));
-                continue;
-            }
-            Component& comp = o.add(*info);
-            ctx.pending.push_back({&comp, &c, &origin});
+    if (node.badComponents) fail("components", "expected a list, found " + describeJsonType(*node.badComponents));
+    for (const Node::Part& c : node.components) {
+        const SceneValue* typeValue = c.find("type");
+        const std::string type(typeValue ? typeValue->text() : std::string_view());
+        const TypeInfo* info = ctx.scene.types().find(type);
+        if (!info) {
+            fail("components", c.first->isObject() ? "unknown component type '" + type + "'"
+                                                   : "expected objects with a \"type\", found " + describeJsonType(*c.first));
+            continue;
         }
-    if (const auto children = node.find("children"); children != node.end())
-        for (const auto& c : *children) createTree(ctx, c, &o);
+        Component& comp = o.add(*info);
+        ctx.pending.push_back({&comp, &c, &node.origin});
+    }
+    for (const Node& c : node.children) createTree(ctx, c, &o);
     return &o;
 }
 
 void SceneLoader::setFields(Context& ctx) {
+    std::vector<const Member*> fields;
     for (const auto& p : ctx.pending) {
         const TypeInfo& type = p.component->type();
         ctx.owner = &p.component->object();
-        for (const auto& [key, value] : p.node->items()) {
-            if (key == "type") continue;
-            const std::string& name = key;  // a structured binding cannot be captured before clang 16
-            auto where = [&] { return ctx.place(*ctx.owner, *p.origin) + ": " + type.name + "." + name + ": "; };
-            if (key == "enabled") {
-                if (value.is_boolean())
-                    p.component->setEnabled(value.get<bool>());
+        // In the order of their names, whichever file wrote them.
+        fields = p.part->fields;
+        std::sort(fields.begin(), fields.end(), [](const Member* a, const Member* b) { return a->key < b->key; });
+        for (const Member* m : fields) {
+            if (m->key == "type") continue;
+            const SceneValue& value = m->value;
+            auto where = [&] {
+                return ctx.place(*ctx.owner, *p.origin) + ": " + type.name + "." + std::string(m->key) + ": ";
+            };
+            if (m->key == "enabled") {
+                if (value.isBool())
+                    p.component->setEnabled(value.boolean);
                 else
                     ctx.errors.push_back(where() + "expected true or false");
                 continue;
             }
-            const FieldInfo* field = type.field(key);
+            const FieldInfo* field = type.field(m->key);
             if (!field) {
-                ctx.errors.push_back(where() + "unknown field" + familyHint(type.fieldFamilies, key));
+                ctx.errors.push_back(where() + "unknown field" + familyHint(type.fieldFamilies, std::string(m->key)));
                 continue;
             }
             try {
                 field->read(*p.component, value, ctx);
             } catch (const FieldError& e) {
                 ctx.errors.push_back(where() + e.what());
-            } catch (const json::exception& e) {
-                ctx.errors.push_back(where() + e.what());
             }
         }
         for (const FieldInfo& f : type.fields)
-            if (f.required && (!p.node->contains(f.name) || (*p.node)[f.name].is_null()))
-                ctx.errors.push_back(ctx.place(*ctx.owner, *p.origin) + ": " + type.name + "." + f.name +
-                                     ": required, but the scene does not set it");
+            if (f.required) {
+                const SceneValue* v = p.part->find(f.name);
+                if (!v || v->isNull())
+                    ctx.errors.push_back(ctx.place(*ctx.owner, *p.origin) + ": " + type.name + "." + f.name +
+                                         ": required, but the scene does not set it");
+            }
     }
 }
 
 namespace {
-void readRenderSettings(Assets& assets, RenderSettings& r, const json& j, const std::string& file,
+void readRenderSettings(Assets& assets, RenderSettings& r, const SceneValue& j, const std::string& file,
                         std::vector<std::string>& errors) {
     struct Reader : FieldReader {
         Assets& assets;
         explicit Reader(Assets& a) : assets(a) {}
-        Object* object(const json&) override { throw FieldError("no objects here"); }
-        Material* material(const json& n) override {
-            Material* m = n.is_string() ? assets.material(n.get<std::string>()) : nullptr;
-            if (!m) throw FieldError("unknown material " + n.dump());
+        Object* object(const SceneValue&) override { throw FieldError("no objects here"); }
+        Material* material(const SceneValue& n) override {
+            Material* m = n.isText() ? assets.material(std::string(n.text())) : nullptr;
+            if (!m) throw FieldError("unknown material " + quoted(n));
             return m;
         }
-        AnimationClip* animation(const json&) override { throw FieldError("no animations here"); }
-        const SoundClip* sound(const json&) override { throw FieldError("no sounds here"); }
+        AnimationClip* animation(const SceneValue&) override { throw FieldError("no animations here"); }
+        const SoundClip* sound(const SceneValue&) override { throw FieldError("no sounds here"); }
         bool hasMesh(const std::string&) override { return false; }
         bool hasImage(const std::string&) override { return false; }
-        EventBinding binding(const json&) override { throw FieldError("no bindings here"); }
+        EventBinding binding(const SceneValue&) override { throw FieldError("no bindings here"); }
+        // As the file wrote a text, or what else it wrote.
+        static std::string quoted(const SceneValue& n) {
+            return n.isText() ? nlohmann::json(std::string(n.text())).dump() : describeJsonType(n);
+        }
     } reader(assets);
-    for (const auto& [k, v] : j.items()) {
+    for (const Member* m = j.membersBegin(); m != j.membersEnd(); ++m) {
+        const std::string_view k = m->key;
+        const SceneValue& v = m->value;
         try {
             if (k == "sky") FieldTraits<Material*>::read(r.sky, v, reader);
             else if (k == "skyTop") FieldTraits<Color>::read(r.skyTop, v, reader);
@@ -527,56 +600,61 @@ void readRenderSettings(Assets& assets, RenderSettings& r, const json& j, const 
             else if (k == "fogDensity") FieldTraits<float>::read(r.fogDensity, v, reader);
             else throw FieldError("unknown render setting");
         } catch (const FieldError& e) {
-            errors.push_back(file + ": render." + k + ": " + e.what());
+            errors.push_back(file + ": render." + std::string(k) + ": " + e.what());
         }
     }
 }
 }  // namespace
 
-std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, const json& doc,
+std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, std::shared_ptr<const SceneDoc> source,
                                           std::vector<std::string>& errors) {
     const std::string file = "scenes/" + sceneName + ".json";
     const std::size_t before = errors.size();
     auto scene = std::make_unique<Scene>(services_, sceneName);
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    const SceneValue& doc = source->root();
+    const SceneValue* objects = doc.find("objects");
+    if (!objects || !objects->isList()) {
         errors.push_back(file + ": expected {\"objects\": [...]}");
         return nullptr;
     }
-    for (const auto& [k, v] : doc.items())
-        if (k != "objects" && k != "render") errors.push_back(file + ": unknown top-level key '" + k + "'");
-    if (doc.contains("render")) {
-        if (doc["render"].is_object())
-            readRenderSettings(services_.get<Assets>(), scene->render(), doc["render"], file, errors);
+    for (const Member* m = doc.membersBegin(); m != doc.membersEnd(); ++m)
+        if (m->key != "objects" && m->key != "render")
+            errors.push_back(file + ": unknown top-level key '" + std::string(m->key) + "'");
+    if (const SceneValue* render = doc.find("render")) {
+        if (render->isObject())
+            readRenderSettings(services_.get<Assets>(), scene->render(), *render, file, errors);
         else
             errors.push_back(file + ": render: expected an object");
     }
     forgetChangedPrefabs();
-    std::size_t objects = 0;
-    for (const auto& node : doc["objects"])
-        if (node.is_object()) objects = std::min(objects + measure(node, {file, objectName(node)}).objects, kMaxObjects + 1);
-    if (!withinLimits(objects, file, errors)) return nullptr;
+    std::size_t count = 0;
+    for (const SceneValue& node : *objects)
+        if (node.isObject()) count = std::min(count + measure(node, {file, objectName(node)}).objects, kMaxObjects + 1);
+    if (!withinLimits(count, file, errors)) return nullptr;
     Context ctx(services_, *scene, file, errors);
-    const bool again = lastScene_.scene == sceneName && !lastScene_.trees.empty() && lastScene_.doc == doc;
+    const bool again = lastScene_.scene == sceneName && !lastScene_.trees.empty() &&
+                       lastScene_.doc->source() == source->source();
     if (again) {
         ctx.trees = std::move(lastScene_.trees);
-        for (const auto& tree : ctx.trees) createTree(ctx, *tree, nullptr);
+        for (const Node& tree : ctx.trees) createTree(ctx, tree, nullptr);
     } else {
         lastScene_ = {};
-        for (const auto& node : doc["objects"]) {
-            if (!node.is_object()) {
+        ctx.trees.reserve(objects->size());  // `pending` points into them as they are built
+        for (const SceneValue& node : *objects) {
+            if (!node.isObject()) {
                 errors.push_back(file + ": objects: expected objects, found " + describeJsonType(node));
                 continue;
             }
             std::vector<std::string> chain;
-            ctx.trees.push_back(std::make_unique<json>(expand(node, {file, objectName(node)}, chain, errors)));
-            createTree(ctx, *ctx.trees.back(), nullptr);
+            ctx.trees.push_back(expand(node, {file, objectName(node)}, chain, errors));
+            createTree(ctx, ctx.trees.back(), nullptr);
         }
     }
     setFields(ctx);
     if (errors.size() != before) return nullptr;
     if (!again) {
         lastScene_.scene = sceneName;
-        lastScene_.doc = doc;
+        lastScene_.doc = std::move(source);
     }
     lastScene_.trees = std::move(ctx.trees);
     return scene;
@@ -589,11 +667,15 @@ Object* SceneLoader::instantiate(Scene& scene, const std::string& prefabName, Ob
     Context ctx(services_, scene, file, errors);
     std::vector<std::string> chain;
     const Where at{file, parent ? parent->path() + "/" + prefabName : prefabName};
-    const json instance{{"prefab", prefabName}};
+    const Member ref{"prefab", textValue(prefabName)};
+    SceneValue instance;
+    instance.kind = SceneValue::Kind::Object;
+    instance.count = 1;
+    instance.members = &ref;
     if (!withinLimits(measure(instance, at).objects, file, errors)) return nullptr;
-    ctx.trees.push_back(std::make_unique<json>(expand(instance, at, chain, errors)));
+    ctx.trees.push_back(expand(instance, at, chain, errors));
     if (errors.size() != before) return nullptr;
-    Object* root = createTree(ctx, *ctx.trees.back(), parent);
+    Object* root = createTree(ctx, ctx.trees.back(), parent);
     setFields(ctx);
     if (errors.size() != before) {
         scene.destroy(*root);  // never went live: nothing runs

@@ -22,16 +22,37 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/SceneDoc.h"
 
 namespace eng {
 
 class Scene;
 class Object;
 class Services;
+
+// An object with every prefab instance in it replaced by the prefab's merged content. Its
+// parts point into the documents the loader keeps (the scene's and the prefabs'), so that
+// expanding copies no values.
+struct ExpandedObject {
+    using Member = SceneValue::Member;
+    std::vector<const Member*> keys;  // name, tag, position, ...: each as last written
+    std::string_view prefabName;      // the object's name when it has none of its own
+    struct Part {                     // a component
+        const SceneValue* first;      // as first written, for errors
+        std::vector<const Member*> fields;  // "type" and the fields, each as last written
+        const SceneValue* find(std::string_view key) const;
+    };
+    std::vector<Part> components;
+    const SceneValue* badComponents = nullptr;  // "components" written as something other than a list
+    std::vector<ExpandedObject> children;
+    std::string origin;  // "prefabs/NAME.json: PATH" of the innermost prefab that wrote it, or ""
+    const SceneValue* find(std::string_view key) const;
+    std::string_view name() const;  // "" when its name is not a text
+};
 
 class SceneLoader {
 public:
@@ -43,9 +64,10 @@ public:
     SceneLoader(Services& services, std::string contentDir)
         : services_(services), contentDir_(std::move(contentDir)) {}
 
-    std::optional<nlohmann::json> read(const std::string& sceneName, std::vector<std::string>& errors);
+    // nullptr (and errors) when the file cannot be read or is not valid JSON.
+    std::shared_ptr<const SceneDoc> read(const std::string& sceneName, std::vector<std::string>& errors);
     // A scene with every object inert; nullptr (and errors) if anything in the file is wrong.
-    std::unique_ptr<Scene> build(const std::string& sceneName, const nlohmann::json& doc,
+    std::unique_ptr<Scene> build(const std::string& sceneName, std::shared_ptr<const SceneDoc> doc,
                                  std::vector<std::string>& errors);
     // A live copy of a prefab under `parent` (a root when null); nullptr (and errors) on failure.
     Object* instantiate(Scene& scene, const std::string& prefab, Object* parent, std::vector<std::string>& errors);
@@ -58,12 +80,11 @@ private:
     struct Where {
         std::string file, path, local;
         int depth = 0;
-        Where inside(const std::string& name) const;  // of a child or an overridden descendant
+        Where inside(std::string_view name) const;  // of a child or an overridden descendant
     };
-    // The node with every prefab instance in it replaced by the prefab's merged content;
     // `chain` holds the prefabs being expanded, to catch one that contains itself.
-    nlohmann::json expand(const nlohmann::json& node, const Where& at, std::vector<std::string>& chain,
-                          std::vector<std::string>& errors);
+    ExpandedObject expand(const SceneValue& node, const Where& at, std::vector<std::string>& chain,
+                std::vector<std::string>& errors);
     // What expanding a node makes: its objects (at most kMaxObjects + 1) and the levels of
     // objects and prefab instances below it. Measured once per prefab, so that a file which
     // would exhaust the stack or the memory is refused before anything is built.
@@ -71,16 +92,16 @@ private:
         std::size_t objects = 1;
         int height = 0;
     };
-    Extent measure(const nlohmann::json& node, const Where& at);
+    Extent measure(const SceneValue& node, const Where& at);
     std::string prefabPath(const std::string& name) const;
-    const nlohmann::json* prefab(const std::string& name, std::string& error);
+    const SceneValue* prefab(const std::string& name, std::string& error);
     // Prefabs are parsed and measured once and kept for later loads; a prefab file
     // changed since, or one that could not be read then, drops them all (what was measured of one
     // includes the prefabs inside it) and the last scene's expansion.
     void forgetChangedPrefabs();
     // After measuring: false, with the error, when what was measured is too large to build.
     bool withinLimits(std::size_t objects, const std::string& file, std::vector<std::string>& errors);
-    Object* createTree(Context& ctx, const nlohmann::json& node, Object* parent);
+    Object* createTree(Context& ctx, const ExpandedObject& node, Object* parent);
     void setFields(Context& ctx);
 
     Services& services_;
@@ -94,10 +115,10 @@ private:
     static std::optional<FileStamp> stampOf(const std::string& path);
     struct Prefab {
         FileStamp stamp;  // of the file as it was parsed
-        // Kept only for a file written just before it was read: written again as quickly with the
-        // same size, its stamp would not change.
-        std::optional<std::string> text;
-        nlohmann::json doc;
+        // Only for a file written just before it was read: written again as quickly with the same
+        // size, its stamp would not change.
+        bool compareText = false;
+        std::unique_ptr<const SceneDoc> doc;
         bool changedOnDisk(const std::string& path) const;
     };
     std::unordered_map<std::string, Prefab> prefabs_;
@@ -106,8 +127,8 @@ private:
     // file nor a prefab has changed.
     struct Expanded {
         std::string scene;
-        nlohmann::json doc;
-        std::vector<std::unique_ptr<nlohmann::json>> trees;
+        std::shared_ptr<const SceneDoc> doc;
+        std::vector<ExpandedObject> trees;
     };
     Expanded lastScene_;
     std::string tooDeep_;  // the first place measured that nests too deep

@@ -13,14 +13,14 @@ const std::pair<UiAlign, const char*> kAlignNames[] = {
     {UiAlign::Left, "left"}, {UiAlign::Center, "center"}, {UiAlign::Right, "right"}};
 }  // namespace
 
-void FieldTraits<UiAlign>::read(UiAlign& v, const nlohmann::json& j, FieldReader&) {
-    if (!j.is_string()) throw FieldError("expected \"left\", \"center\" or \"right\", found " + describeJsonType(j));
+void FieldTraits<UiAlign>::read(UiAlign& v, const SceneValue& j, FieldReader&) {
+    if (!j.isText()) throw FieldError("expected \"left\", \"center\" or \"right\", found " + describeJsonType(j));
     for (const auto& [align, name] : kAlignNames)
-        if (j.get<std::string>() == name) {
+        if (j.text() == name) {
             v = align;
             return;
         }
-    throw FieldError("unknown alignment '" + j.get<std::string>() + "' (left, center or right)");
+    throw FieldError("unknown alignment '" + std::string(j.text()) + "' (left, center or right)");
 }
 
 nlohmann::json FieldTraits<UiAlign>::write(UiAlign v) {

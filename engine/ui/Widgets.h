@@ -13,7 +13,7 @@ namespace eng {
 
 template <>
 struct FieldTraits<UiAlign> {
-    static void read(UiAlign& v, const nlohmann::json& j, FieldReader&);
+    static void read(UiAlign& v, const SceneValue& j, FieldReader&);
     static nlohmann::json write(UiAlign v);
 };
 

@@ -290,6 +290,30 @@ TEST_F(SceneFileTest, PrefabInstancesMergeFieldsAndOverrideChildrenByPath) {
     EXPECT_NE(s.find("Car"), nullptr);  // unnamed, an instance takes the prefab's name
 }
 
+TEST_F(SceneFileTest, AnInstanceValueReplacesThePrefabsWithoutReadingIt) {
+    kit.write("prefabs/Unset.json", R"({"components": [{"type": "Marker", "id": "set me"}]})");
+    kit.writeScene("Set", R"([{"prefab": "Unset", "components": [{"type": "Marker", "id": 3}]}])");
+    ASSERT_TRUE(kit.load("Set").empty()) << testkit::joined(kit.engine().loadErrors());
+    EXPECT_EQ(at<Marker>("Unset").id, 3);
+
+    kit.writeScene("Bare", R"([{"prefab": "Unset"}])");
+    const std::vector<std::string> errors = kit.load("Bare");
+    ASSERT_EQ(errors.size(), 1u) << testkit::joined(errors);
+    EXPECT_NE(errors[0].find("Marker.id"), std::string::npos) << errors[0];
+}
+
+TEST_F(SceneFileTest, TextsOfAnyLengthAndEscapesAreReadWhole) {
+    const std::string huge(3'000'000, 'x');  // far larger than a block of the document
+    kit.writeScene("Long", R"([{"name": "A", "components": [{"type": "Everything", "label": ")" + huge +
+                               R"(", "size": [1, 2]}]}, {"name": "B", "components": [{"type": "Everything",
+                               "label": "line\nnext \u011f \"q\"", "count": 7}]}])");
+    ASSERT_TRUE(kit.load("Long").empty()) << testkit::joined(kit.engine().loadErrors());
+    EXPECT_EQ(at<Everything>("A").label, huge);
+    EXPECT_EQ(at<Everything>("A").size, eng::Vec2(1, 2));
+    EXPECT_EQ(at<Everything>("B").label, "line\nnext \xc4\x9f \"q\"");
+    EXPECT_EQ(at<Everything>("B").count, 7);
+}
+
 TEST_F(SceneFileTest, AnObjectCanHoldSeveralComponentsOfOneType) {
     kit.write("prefabs/Pair.json", R"({"components": [{"type": "Marker", "id": 1}, {"type": "Marker", "id": 2}]})");
     kit.writeScene("Two", R"([{"name": "Plain", "components": [{"type": "Marker", "id": 1}, {"type": "Marker", "id": 2}]},
@@ -390,6 +414,8 @@ protected:
                   R"({"name": "Holder", "children": [{"name": "Inner", "components": [{"type": "Marker", "id": "x"}]}]})");
         kit.write("prefabs/BadKey.json", R"({"name": "Holder", "children": [{"name": "Inner", "colour": 1}]})");
         kit.write("prefabs/HoldsBadField.json", R"({"name": "Outer", "children": [{"prefab": "BadField"}]})");
+        kit.write("prefabs/Twice.json", R"({"name": "Twice", "children": [{"name": "Inner", "components": [{"type": "Marker", "id": 1, "id": 2}]}]})");
+        kit.write("prefabs/DeepLists.json", R"({"name": "Deep", "position": )" + nestedLists(400) + "}");
         // Each well within the nesting a file may have, together too deep.
         kit.write("prefabs/Deep0.json", nestedChildren(100, R"({"prefab": "Deep1"})"));
         kit.write("prefabs/Deep1.json", nestedChildren(100, R"({"prefab": "Deep2"})"));
@@ -558,6 +584,22 @@ INSTANTIATE_TEST_SUITE_P(
                 {"scenes/Bad.json: B/Holder/Inner", "prefabs/BadField.json: Holder/Inner", "Marker.id"}},
         BadCase{"UnknownKeyInsideAPrefab", OBJECTS(R"([{"prefab": "BadKey", "name": "B"}])"),
                 {"scenes/Bad.json: B/Inner", "prefabs/BadKey.json: Holder/Inner", "colour"}},
+        BadCase{"KeyWrittenTwice", OBJECTS(R"([{"name": "A", "children": [{"name": "B", "tag": "x", "tag": "y"}]}])"),
+                {"scenes/Bad.json", "'tag'", "twice", "/objects/0/children/0"}},
+        BadCase{"KeyWrittenTwiceAtTheTop", R"({"objects": [], "objects": []})", {"scenes/Bad.json", "'objects'", "twice"}},
+        BadCase{"KeyWrittenTwiceInAPrefab", OBJECTS(R"([{"prefab": "Twice", "name": "T"}])"),
+                {"scenes/Bad.json", "T", "prefabs/Twice.json", "'id'", "/children/0/components/0"}},
+        BadCase{"ListsNestedTooDeepInAPrefab", OBJECTS(R"([{"prefab": "DeepLists", "name": "D"}])"),
+                {"scenes/Bad.json", "D", "prefabs/DeepLists.json", "deeper than 256", "/position/0/"}},
+        BadCase{"BadValueInAnOverrideOfAPrefabComponent",
+                OBJECTS(R"([{"prefab": "Car", "name": "C", "override": {"Body/Door": {"components": [{"type": "Everything", "targets": [".", 3]}]}}}])"),
+                {"scenes/Bad.json", "C/Body/Door", "prefabs/Car.json", "Everything.targets", "item 1"}},
+        BadCase{"BadObjectValueInAnOverride",
+                OBJECTS(R"([{"prefab": "Car", "name": "C", "override": {"Body/Glass": {"position": "here"}}}])"),
+                {"scenes/Bad.json", "C/Body/Glass", "position"}},
+        BadCase{"ComponentsNotAListInAnOverride",
+                OBJECTS(R"([{"prefab": "Car", "name": "C", "override": {"Body/Glass": {"components": {"type": "Marker"}}}}])"),
+                {"scenes/Bad.json", "C/Body/Glass", "components", "a list"}},
         BadCase{"BadFieldInsideAnInstance",
                 OBJECTS(R"([{"prefab": "Car", "name": "C", "override": {"Body/Glass": {"components": [{"type": "Marker", "id": "x"}]}}}])"),
                 {"scenes/Bad.json", "C/Body/Glass", "Marker.id"}}));
