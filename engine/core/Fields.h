@@ -82,7 +82,7 @@ struct FieldTraits<int> {
         const bool fits = j.kind == SceneValue::Kind::Integer ? j.integer >= INT32_MIN && j.integer <= INT32_MAX
                                                                : j.unsignedInteger <= INT32_MAX;
         if (!fits) throw FieldError("integer out of range");
-        v = static_cast<int>(j.integer);
+        v = static_cast<int>(j.kind == SceneValue::Kind::Integer ? j.integer : static_cast<std::int64_t>(j.unsignedInteger));
     }
     static nlohmann::json write(int v) { return v; }
 };
