@@ -98,6 +98,14 @@ public:
         for (Component* c : list.active) f(static_cast<T&>(*c));
     }
     Component* findComponent(const TypeInfo& type) const;
+    // State that a layer above the object model keeps for this scene (the renderers' compact
+    // list), made on first use and dropped with the scene, after its objects.
+    template <class T>
+    T& attached() {
+        std::shared_ptr<void>& held = attachments_[typeKey<T>()];
+        if (!held) held = std::make_shared<T>();
+        return *static_cast<T*>(held.get());
+    }
     template <class F>
     void visit(F&& f) const {
         for (Object* r : roots_) visitFrom(*r, f);
@@ -159,6 +167,7 @@ private:
     Scheduler scheduler_;
     Transforms transforms_;  // before the objects, which point into it
     bool live_ = false;
+    std::unordered_map<TypeKey, std::shared_ptr<void>> attachments_;  // before the objects, which use them
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_, guiDrawers_;

@@ -11,13 +11,135 @@
 namespace eng {
 
 void MeshRenderer::bind(Binder<MeshRenderer>& b) {
-    b.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material).field("color", &MeshRenderer::color);
+    // Read into components not yet shown, so their list entries are made from the values read.
+    b.field("mesh", &MeshRenderer::mesh_).field("material", &MeshRenderer::material_).field("color", &MeshRenderer::color_);
 }
 
-MeshId MeshRenderer::findMesh() const { return subsystem<MeshLibrary>().find(mesh); }
+MeshRenderer::~MeshRenderer() {
+    if (list_) list_->forget(*this);
+}
+
+void MeshRenderer::setMesh(MeshName name) {
+    mesh_ = std::move(name);
+    cached_ = kNoMesh;
+    refreshEntry();
+}
+
+void MeshRenderer::setMaterial(Material* material) {
+    material_ = material;
+    refreshEntry();
+}
+
+void MeshRenderer::setColor(Color color) {
+    color_ = color;
+    refreshEntry();
+}
+
+void MeshRenderer::refreshEntry() {
+    if (list_) list_->refresh(*this);
+}
+
+void MeshRenderer::onEnable() {
+    if (!list_) list_ = &scene().attached<MeshRendererList>();
+    list_->show(*this);
+}
+
+void MeshRenderer::onDisable() {
+    if (list_) list_->hide(*this);
+}
+
+MeshId MeshRenderer::findMesh() const { return subsystem<MeshLibrary>().find(mesh_); }
 
 TextureId MeshRenderer::findTexture() const {
-    return material ? subsystem<TextureLibrary>().id(material->texture) : kNoTexture;
+    return material_ ? subsystem<TextureLibrary>().id(material_->texture) : kNoTexture;
+}
+
+namespace {
+// The mesh and texture are looked up when first gathered, as the renderer itself would.
+constexpr TextureId kTextureUnknown = ~TextureId(0);
+constexpr std::uint32_t kNotLookedFor = ~std::uint32_t(0);
+}  // namespace
+
+void MeshRendererList::show(MeshRenderer& r) {
+    if (r.entry_ == MeshRenderer::kNoEntry) {
+        // Objects made later have later slots, so a renderer made mid-game usually goes last.
+        if (!entries_.empty() && entries_.back().slot > r.transformSlot()) sorted_ = false;
+        r.entry_ = std::uint32_t(entries_.size());
+        entries_.push_back({r.transformSlot(), kNoMesh, {}, nullptr, &r, kTextureUnknown, kNotLookedFor, false});
+        ++hidden_;
+    }
+    Entry& e = entries_[r.entry_];
+    if (!e.shown) {
+        e.shown = true;
+        --hidden_;
+    }
+    refresh(r);
+}
+
+void MeshRendererList::hide(MeshRenderer& r) {
+    if (r.entry_ == MeshRenderer::kNoEntry) return;
+    Entry& e = entries_[r.entry_];
+    if (e.shown) {
+        e.shown = false;
+        ++hidden_;
+    }
+}
+
+void MeshRendererList::forget(MeshRenderer& r) {
+    if (r.entry_ == MeshRenderer::kNoEntry) return;
+    hide(r);
+    entries_[r.entry_].owner = nullptr;
+    r.entry_ = MeshRenderer::kNoEntry;
+}
+
+void MeshRendererList::refresh(MeshRenderer& r) {
+    if (r.entry_ == MeshRenderer::kNoEntry) return;
+    Entry& e = entries_[r.entry_];
+    e.mesh = r.cached_;
+    e.meshesSeen = kNotLookedFor;
+    e.color = r.color_;
+    e.material = r.material_;
+    e.texture = r.texturedBy_ == r.material_ ? r.texture_ : kTextureUnknown;
+}
+
+std::vector<MeshRendererList::Entry>& MeshRendererList::entries() {
+    // Hidden entries are dropped once they are most of the list (a hidden city, destroyed cars);
+    // their renderers come back at the end when shown again.
+    if (hidden_ > 64 && hidden_ * 2 > entries_.size()) {
+        for (Entry& e : entries_)
+            if (!e.shown && e.owner) e.owner->entry_ = MeshRenderer::kNoEntry;
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.shown; }),
+                       entries_.end());
+        hidden_ = 0;
+        renumber();
+    }
+    if (!sorted_) {
+        sortLate();
+        sorted_ = true;
+        renumber();
+    }
+    return entries_;
+}
+
+// Only the renderers added since the last frame are out of order: they are sorted alone and
+// merged in from the back, which moves each entry once instead of sorting the whole list.
+void MeshRendererList::sortLate() {
+    const auto bySlot = [](const Entry& a, const Entry& b) { return a.slot < b.slot; };
+    const auto tail = std::is_sorted_until(entries_.begin(), entries_.end(), bySlot);
+    late_.assign(tail, entries_.end());
+    std::sort(late_.begin(), late_.end(), bySlot);
+    std::size_t out = entries_.size(), early = std::size_t(tail - entries_.begin()), late = late_.size();
+    while (late > 0) {
+        if (early > 0 && late_[late - 1].slot < entries_[early - 1].slot)
+            entries_[--out] = entries_[--early];
+        else
+            entries_[--out] = late_[--late];
+    }
+}
+
+void MeshRendererList::renumber() {
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].owner) entries_[i].owner->entry_ = std::uint32_t(i);
 }
 
 void Camera::bind(Binder<Camera>& b) {
@@ -120,28 +242,30 @@ Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 
 // From the scene's lists of active components, so hidden courses and cities cost nothing here.
 // The meshes' matrices are read by slot, in slot order: the objects themselves stay untouched.
-void gatherComponents(const Scene& scene, RenderFrame& frame) {
+void gatherComponents(Scene& scene, RenderFrame& frame) {
     const Transforms& transforms = scene.transforms();
-    scene.forEachActiveComponent<MeshRenderer>([&](const MeshRenderer& mr) {
-        const MeshId id = mr.meshId();
-        if (id == kNoMesh) return;
-        DrawItem& d = frame.draws.emplace_back();
-        d.mesh = id;
-        d.model = transforms.worldMatrix(mr.transformSlot());
-        d.color = mr.material ? times(mr.material->color, mr.color) : mr.color;
-        if (mr.material) {
-            d.emission = mr.material->emission;
-            d.texture = mr.textureId();
-            d.textureOffset = mr.material->textureOffset;
+    const auto meshCount = std::uint32_t(scene.services().get<MeshLibrary>().size());
+    for (MeshRendererList::Entry& e : scene.attached<MeshRendererList>().entries()) {
+        if (!e.shown) continue;
+        if (e.mesh == kNoMesh) {
+            if (e.meshesSeen == meshCount) continue;
+            e.meshesSeen = meshCount;
+            if ((e.mesh = e.owner->meshId()) == kNoMesh) continue;
         }
-    });
+        // Every field given: an item made empty first would be cleared byte by byte.
+        const Material* m = e.material;
+        if (m && e.texture == kTextureUnknown) e.texture = e.owner->textureId();
+        frame.draws.push_back(DrawItem{e.mesh, transforms.worldMatrix(e.slot), m ? times(m->color, e.color) : e.color,
+                                       m ? m->emission : Color{0, 0, 0, 0}, m ? e.texture : kNoTexture,
+                                       m ? m->textureOffset : Vec2(0)});
+    }
     scene.forEachActiveComponent<Light>([&](const Light& l) {
-        const Object& o = l.object();
-        frame.lights.push_back({l.spot ? LightKind::Spot : LightKind::Point, o.position(), o.forward(), l.color,
-                                l.intensity, l.range, l.spotAngle});
+        const TransformSlot slot = l.transformSlot();
+        frame.lights.push_back({l.spot ? LightKind::Spot : LightKind::Point, transforms.position(slot),
+                                transforms.rotation(slot) * kForward, l.color, l.intensity, l.range, l.spotAngle});
     });
     scene.forEachActiveComponent<LensFlare>([&](const LensFlare& f) {
-        frame.flares.push_back({f.object().position(), f.color, f.brightness});
+        frame.flares.push_back({transforms.position(f.transformSlot()), f.color, f.brightness});
     });
     scene.forEachActiveComponent<ParticleSystem>([&](const ParticleSystem& p) { p.emit(frame.particles); });
     scene.forEachActiveComponent<Camera>([&](const Camera& c) {

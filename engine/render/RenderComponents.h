@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transforms.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/Assets.h"
@@ -12,35 +13,81 @@ namespace eng {
 
 class Scene;
 
+class MeshRendererList;
+
 class MeshRenderer : public Component {
 public:
     static void bind(Binder<MeshRenderer>& b);
-    MeshName mesh;
-    Material* material = nullptr;  // shared; null draws in the mesh's own colours
-    Color color;                   // multiplies the material colour, for one object's own tint
+    ~MeshRenderer() override;
+    const MeshName& mesh() const { return mesh_; }
+    Material* material() const { return material_; }  // shared; null draws in the mesh's own colours
+    Color color() const { return color_; }            // multiplies the material colour, for one object's own tint
+    void setMesh(MeshName name);
+    void setMaterial(Material* material);
+    void setColor(Color color);
     MeshId meshId() const {
         if (cached_ == kNoMesh) cached_ = findMesh();
         return cached_;
     }
-    void setMesh(MeshName name) {
-        mesh = std::move(name);
-        cached_ = kNoMesh;
-    }
     // The material's texture, looked up again only when the material changes.
     TextureId textureId() const {
-        if (material != texturedBy_) {
-            texturedBy_ = material;
+        if (material_ != texturedBy_) {
+            texturedBy_ = material_;
             texture_ = findTexture();
         }
         return texture_;
     }
+    void onEnable() override;
+    void onDisable() override;
 
 private:
+    friend class MeshRendererList;
     MeshId findMesh() const;
     TextureId findTexture() const;
+    void refreshEntry();
+    MeshName mesh_;
+    Material* material_ = nullptr;
+    Color color_;
     mutable MeshId cached_ = kNoMesh;
     mutable const Material* texturedBy_ = nullptr;
     mutable TextureId texture_ = kNoTexture;
+    MeshRendererList* list_ = nullptr;  // set once it was first shown
+    std::uint32_t entry_ = kNoEntry;
+    static constexpr std::uint32_t kNoEntry = ~std::uint32_t(0);
+};
+
+// A scene's mesh renderers as the gathering reads them: what each draws, compact and in the
+// order of their transform slots, so a frame's walk reads neither the components nor the
+// matrices out of order. A renderer keeps its entry, hidden, while it is off, so toggling it
+// leaves the order alone; entries are kept up to date by the renderers themselves.
+class MeshRendererList {
+public:
+    struct Entry {
+        TransformSlot slot;
+        MeshId mesh;
+        Color color;
+        const Material* material;
+        MeshRenderer* owner;
+        TextureId texture;
+        // The library's size when the mesh was last not found: it is looked for again only
+        // once meshes were added.
+        std::uint32_t meshesSeen;
+        bool shown;
+    };
+    void show(MeshRenderer& r);
+    void hide(MeshRenderer& r);
+    void forget(MeshRenderer& r);
+    void refresh(MeshRenderer& r);
+    // In slot order; hidden entries are left for the caller to skip.
+    std::vector<Entry>& entries();
+
+private:
+    void sortLate();
+    void renumber();
+    std::vector<Entry> entries_;
+    std::vector<Entry> late_;  // scratch for sortLate, kept to spare the allocation
+    std::size_t hidden_ = 0;
+    bool sorted_ = true;
 };
 
 class Camera : public Component {

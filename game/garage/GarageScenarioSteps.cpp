@@ -58,7 +58,7 @@ void addGarageScenarioSteps(eng::ScenarioRunner& runner, eng::Engine& engine) {
         if (args.size() != 2) throw eng::ScenarioFailure("'expect mesh' needs PATH NAME");
         const auto* r = at(engine, args[0]).get<eng::MeshRenderer>();
         if (!r) throw eng::ScenarioFailure("'" + args[0] + "' has no MeshRenderer");
-        if (r->mesh != args[1]) throw eng::ScenarioFailure("mesh of " + args[0], args[1], r->mesh);
+        if (r->mesh() != args[1]) throw eng::ScenarioFailure("mesh of " + args[0], args[1], r->mesh());
     });
     runner.addExpectation("roll", [&engine](const Args& args) {
         if (args.size() != 2) throw eng::ScenarioFailure("'expect roll' needs PATH DEGREES");

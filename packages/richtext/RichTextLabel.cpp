@@ -58,7 +58,7 @@ eng::MeshRenderer& RichTextLabel::renderer() {
     eng::MeshLibrary& meshes = subsystem<eng::MeshLibrary>();
     if (meshes.find(kQuadMesh) == eng::kNoMesh) meshes.add(kQuadMesh, quad());
     auto& mr = object().add<eng::MeshRenderer>();
-    mr.mesh = kQuadMesh;
+    mr.setMesh(kQuadMesh);
     return mr;
 }
 
@@ -119,7 +119,7 @@ void RichTextLabel::paint(int width, int height) {
         m.texture = pictureName_;
         material = &assets.addMaterial(std::move(m));
     }
-    renderer().material = material;
+    renderer().setMaterial(material);
 }
 
 void registerRichTextTypes(eng::TypeRegistry& types) {

@@ -185,7 +185,7 @@ void CarController::onStart() {
     if (missing > 0)
         eng::Log::diagnostic(object().path() + ": CarController lacks " + std::to_string(missing) +
                              " of its 4 wheels; the car runs on the others");
-    if (bodyRenderer) bodyColor_ = bodyRenderer->color;
+    if (bodyRenderer) bodyColor_ = bodyRenderer->color();
 }
 
 void CarController::onDisable() {
@@ -354,7 +354,7 @@ void CarController::onCollisionEnter(const eng::Contact& contact) {
     damage = std::min(100.f, damage + (contact.relativeSpeed - kHarmlessSpeed) * kDamagePerSpeed);
     if (!bodyRenderer) return;
     const float shade = 1 - (1 - kDarkestShade) * damage / 100;
-    bodyRenderer->color = {bodyColor_.r * shade, bodyColor_.g * shade, bodyColor_.b * shade, bodyColor_.a};
+    bodyRenderer->setColor({bodyColor_.r * shade, bodyColor_.g * shade, bodyColor_.b * shade, bodyColor_.a});
 }
 
 }  // namespace pkg

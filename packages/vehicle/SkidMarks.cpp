@@ -44,7 +44,7 @@ void SkidMarks::onStart() {
     car_ = object().get<CarController>();
     eng::Object& holder = scene().createObject(object().name() + " SkidMarks");
     renderer_ = &holder.add<eng::MeshRenderer>();
-    renderer_->color.a = 0.99f;  // drawn blended, and casting no shadow
+    renderer_->setColor({1, 1, 1, 0.99f});  // drawn blended, and casting no shadow
     meshName_ = holder.path() + "#marks";
     engine().meshes().add(meshName_, {});
     renderer_->setMesh(meshName_);

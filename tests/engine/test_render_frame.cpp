@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "engine/core/Scene.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderFrame.h"
@@ -61,6 +66,155 @@ TEST(RenderFrame, GathersMeshesInObjectOrderWithTheirCurrentMatrices) {
     t.engine().buildRenderFrame(frame);
     ASSERT_FALSE(frame.draws.empty());
     EXPECT_EQ(frame.draws[0].model, car.find("Body")->worldMatrix());
+}
+
+// The gathering walks its own compact copy of the renderers, so every way a renderer can change
+// must reach that copy: each row changes one thing and gathers straight after, in the same frame.
+TEST(RenderFrame, ARendererChangedAnyWayShowsRightInTheNextGatheredFrame) {
+    struct Case {
+        const char* change;
+        std::function<void(eng::Scene&, eng::Engine&)> apply;
+        const char* want;  // the frame's items in order: object, mesh, then what is not plain
+    };
+    const auto renderer = [](eng::Scene& s, const char* path) { return s.find(path)->get<eng::MeshRenderer>(); };
+    const auto addRenderer = [](eng::Object& o) { o.add<eng::MeshRenderer>().setMesh("Tri"); };
+    const Case cases[] = {
+        {"nothing", [](eng::Scene&, eng::Engine&) {}, "A Tri | B Tri | C Tri blue"},
+        {"disabled", [&](eng::Scene& s, eng::Engine&) { renderer(s, "B")->setEnabled(false); },
+         "A Tri | C Tri blue"},
+        {"disabled and enabled again, in its place",
+         [&](eng::Scene& s, eng::Engine&) {
+             renderer(s, "B")->setEnabled(false);
+             renderer(s, "B")->setEnabled(true);
+         },
+         "A Tri | B Tri | C Tri blue"},
+        {"object hidden", [](eng::Scene& s, eng::Engine&) { s.find("B")->setActive(false); }, "A Tri | C Tri blue"},
+        {"recoloured", [&](eng::Scene& s, eng::Engine&) { renderer(s, "B")->setColor({0, 1, 0, 1}); },
+         "A Tri | B Tri 0,1,0,1 | C Tri blue"},
+        {"recoloured while off, then shown",
+         [&](eng::Scene& s, eng::Engine&) {
+             renderer(s, "B")->setEnabled(false);
+             renderer(s, "B")->setColor({0, 1, 0, 1});
+             renderer(s, "B")->setEnabled(true);
+         },
+         "A Tri | B Tri 0,1,0,1 | C Tri blue"},
+        {"given a textured glowing material",
+         [&](eng::Scene& s, eng::Engine& e) {
+             renderer(s, "B")->setColor({0.5f, 1, 1, 1});
+             renderer(s, "B")->setMaterial(e.assets().material("Brick"));
+         },
+         "A Tri | B Tri 0.5,0,0,1 glow Bricks | C Tri blue"},
+        {"its material recoloured in place", [](eng::Scene&, eng::Engine& e) { e.assets().material("Blue")->color = {1, 1, 0, 1}; },
+         "A Tri | B Tri | C Tri 1,1,0,1"},
+        {"material taken away", [&](eng::Scene& s, eng::Engine&) { renderer(s, "C")->setMaterial(nullptr); },
+         "A Tri | B Tri | C Tri"},
+        {"mesh changed", [&](eng::Scene& s, eng::Engine&) { renderer(s, "B")->setMesh("Quad"); },
+         "A Tri | B Quad | C Tri blue"},
+        {"mesh unknown", [&](eng::Scene& s, eng::Engine&) { renderer(s, "B")->setMesh("Nothing"); },
+         "A Tri | C Tri blue"},
+        {"mesh made after it was asked for",
+         [&](eng::Scene& s, eng::Engine& e) {
+             renderer(s, "B")->setMesh("Later");
+             eng::RenderFrame frame;
+             e.buildRenderFrame(frame);
+             e.meshes().add("Later", e.meshes().get(e.meshes().find("Tri")));
+         },
+         "A Tri | B Later | C Tri blue"},
+        {"object moved", [](eng::Scene& s, eng::Engine&) { s.find("B")->setPosition({7, 0, 0}); },
+         "A Tri | @7 Tri | C Tri blue"},
+        {"object made, with a renderer",
+         [&](eng::Scene& s, eng::Engine&) { addRenderer(s.createObject("D")); },
+         "A Tri | B Tri | C Tri blue | @0 Tri"},
+        {"renderer added to an older object, in its object's place",
+         [&](eng::Scene& s, eng::Engine&) { addRenderer(*s.find("Bare")); }, "A Tri | Bare Tri | B Tri | C Tri blue"},
+        {"object destroyed", [](eng::Scene& s, eng::Engine&) { s.destroy(*s.find("B")); }, "A Tri | C Tri blue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        testkit::TestEngine t;
+        eng::MeshData tri;
+        tri.vertices.resize(3);
+        tri.indices = {0, 1, 2};
+        t.engine().meshes().add("Tri", tri);
+        t.engine().meshes().add("Quad", tri);
+        eng::Material brick;
+        brick.name = "Brick";
+        brick.color = {1, 0, 0, 1};
+        brick.emission = {0.2f, 0, 0, 0};
+        brick.texture = "Bricks";
+        t.engine().assets().addMaterial(brick);
+        eng::Material blue;
+        blue.name = "Blue";
+        blue.color = {0, 0, 1, 1};
+        t.engine().assets().addMaterial(blue);
+        t.writeScene("Renderers", R"([
+            {"name": "A", "position": [1, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "Tri"}]},
+            {"name": "Bare", "position": [2, 0, 0]},
+            {"name": "B", "position": [3, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "Tri"}]},
+            {"name": "C", "position": [4, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "Tri", "material": "Blue"}]}
+        ])");
+        ASSERT_TRUE(t.load("Renderers").empty());
+        eng::Scene& s = t.scene();
+        eng::RenderFrame frame;
+        t.engine().buildRenderFrame(frame);  // the list is made before the change
+        c.apply(s, t.engine());
+        t.frames(1);  // a destroyed object goes at the end of the frame
+        t.engine().buildRenderFrame(frame);
+        const char* names[] = {"@0", "A", "Bare", "B", "C"};
+        std::string seen;
+        for (const eng::DrawItem& d : frame.draws) {
+            if (!seen.empty()) seen += " | ";
+            const int x = int(d.model[3].x);
+            seen += x >= 0 && x <= 4 ? names[x] : "@" + std::to_string(x);
+            seen += " " + t.engine().meshes().name(d.mesh);
+            const eng::Color k = d.color;
+            if (k == eng::Color{0, 0, 1, 1}) {
+                seen += " blue";
+            } else if (!(k == eng::Color{})) {
+                std::ostringstream text;
+                text << ' ' << k.r << ',' << k.g << ',' << k.b << ',' << k.a;
+                seen += text.str();
+            }
+            if (d.emission.r > 0) seen += " glow";
+            if (d.texture != eng::kNoTexture) seen += " " + t.engine().textures().name(d.texture);
+        }
+        EXPECT_EQ(seen, c.want);
+    }
+}
+
+// Most renderers hidden (a course put away) are dropped from the walk; those shown again come
+// back in their objects' order however they were dropped.
+TEST(RenderFrame, RenderersShownAgainAfterMostWereHiddenKeepTheirObjectsOrder) {
+    testkit::TestEngine t;
+    eng::MeshData tri;
+    tri.vertices.resize(3);
+    tri.indices = {0, 1, 2};
+    t.engine().meshes().add("Tri", tri);
+    eng::Scene& s = t.emptyScene();
+    std::vector<eng::Object*> crowd;
+    for (int i = 0; i < 300; ++i) {
+        eng::Object& o = s.createObject("P" + std::to_string(i));
+        o.setPosition({float(i), 0, 0});
+        o.add<eng::MeshRenderer>().setMesh("Tri");
+        crowd.push_back(&o);
+    }
+    const auto xs = [&] {
+        eng::RenderFrame frame;
+        t.engine().buildRenderFrame(frame);
+        std::vector<int> at;
+        for (const eng::DrawItem& d : frame.draws) at.push_back(int(d.model[3].x));
+        return at;
+    };
+    ASSERT_EQ(xs().size(), 300u);
+    for (int i = 0; i < 300; ++i)
+        if (i % 10 != 0) crowd[std::size_t(i)]->setActive(false);
+    EXPECT_EQ(xs().size(), 30u);
+    for (int i : {250, 5, 120}) crowd[std::size_t(i)]->setActive(true);  // out of order
+    crowd[30]->setActive(false);
+    std::vector<int> want;
+    for (int i = 0; i < 300; ++i)
+        if ((i % 10 == 0 && i != 30) || i == 250 || i == 5 || i == 120) want.push_back(i);
+    EXPECT_EQ(xs(), want);
 }
 
 // Puffs laid where something happens: each thins out and spreads over its life, and goes at its end.

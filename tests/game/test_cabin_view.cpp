@@ -68,7 +68,7 @@ Shares cabinView(vehicle_test::ContentWorld& w) {
     const float tanHalf = std::tan(glm::radians(camera.fieldOfView / 2));
     std::vector<const eng::MeshRenderer*> parts;
     w.engine.scene()->forEachComponent<eng::MeshRenderer>([&](const eng::MeshRenderer& r) {
-        const bool opaque = !r.material || r.material->color.a >= 1;
+        const bool opaque = !r.material() || r.material()->color.a >= 1;
         if (r.isActiveAndEnabled() && opaque && under(r.object(), car) && r.meshId() != eng::kNoMesh)
             parts.push_back(&r);
     });

@@ -184,9 +184,9 @@ TEST_F(GarageShop, LightColoursReachBothLightsAndBothFlares) {
 TEST_F(GarageShop, TheWheelsOfASetAreWornByAllFourRims) {
     open(kCategories[5], 0, "set int Wheels 7\n");
     for (const char* wheel : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
-        EXPECT_EQ("wheel_7", object(kCar + "Wheels/" + wheel + "/Rim").get<eng::MeshRenderer>()->mesh);
+        EXPECT_EQ("wheel_7", object(kCar + "Wheels/" + wheel + "/Rim").get<eng::MeshRenderer>()->mesh());
     play("press " + kShop + "Wheels/WheelMenu/Default\nexpect int Wheels 0");
-    EXPECT_EQ("wheel_0", object(kCar + "Wheels/WheelFL/Rim").get<eng::MeshRenderer>()->mesh);
+    EXPECT_EQ("wheel_0", object(kCar + "Wheels/WheelFL/Rim").get<eng::MeshRenderer>()->mesh());
 }
 
 TEST_F(GarageShop, TheFrontSliderTurnsTheTaggedWheelByTheChange) {

@@ -217,7 +217,7 @@ TEST(CarController, DamageOnlyWhileSwitchedOnAndOnlyFromRealHits) {
         t.seconds(12);
         EXPECT_LT(t.car().position().z, 59.f);
         EXPECT_EQ(t.controller().damage > 0, k.damaged) << t.controller().damage;
-        EXPECT_EQ(paint.color.r < 1, k.damaged);
+        EXPECT_EQ(paint.color().r < 1, k.damaged);
         EXPECT_LE(t.controller().damage, 100.f);
     }
 }

@@ -66,7 +66,7 @@ TEST(PoliceCarContent, LightBarHasThreeRedThreeBlueAndTwoSmallLamps) {
             ASSERT_NE(lamp, nullptr);
             EXPECT_EQ(lamp->parent(), &bar);
             EXPECT_FALSE(lamp->activeSelf());
-            EXPECT_EQ(lamp->get<eng::MeshRenderer>()->mesh, mesh);
+            EXPECT_EQ(lamp->get<eng::MeshRenderer>()->mesh(), mesh);
             distinct.insert(lamp);
         }
         EXPECT_EQ(distinct.size(), 8u);
