@@ -1,6 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <utility>
 
 #include "engine/core/Input.h"
@@ -257,68 +259,89 @@ void UiSystem::typeText(Scene& scene, const std::string& utf8) {
 
 namespace {
 
-void addItems(const Widget& w, std::vector<UiItem>& out) {
+// This frame's rects by widget, so that a panel is laid out once rather than once for each
+// item inside it.
+class RectMemo {
+public:
+    explicit RectMemo(Vec2 screen) : screen_(screen) {}
+    Rect of(const Widget& w) {
+        Entry& e = entries_[(reinterpret_cast<std::uintptr_t>(&w) >> 3) % kSize];
+        if (e.widget == &w) return e.rect;
+        const Widget* parent = w.parentWidget();
+        const Rect r = w.rectIn(parent ? of(*parent) : Rect{{0, 0}, screen_});
+        e = {&w, r};
+        return r;
+    }
+
+private:
+    static constexpr std::size_t kSize = 251;  // prime, so pooled widgets spread over it
+    struct Entry {
+        const Widget* widget = nullptr;
+        Rect rect;
+    };
+    std::array<Entry, kSize> entries_{};
+    Vec2 screen_;
+};
+
+// Each item is made in place from `base`: its texts are copied once, into the frame.
+void addItems(const Widget& w, RectMemo& rects, std::vector<UiItem>& out) {
     if (!isShownWidget(w)) return;
     const Object& o = w.object();
-    const Rect r = w.rect();
+    const Rect r = rects.of(w);
     UiItem base;
     base.position = r.min;
     base.size = r.size;
     base.rotation = w.rotation;
     if (const Image* img = o.get<Image>(); img && img->enabled()) {
-        UiItem item = base;
+        UiItem& item = out.emplace_back(base);
         item.color = img->color;
         item.fill = img->fill;
         item.image = img->image;
         item.imageRect = img->imageRect;
         item.cornerRadius = img->cornerRadius;
-        out.push_back(item);
     }
     if (const Slider* s = o.get<Slider>(); s && s->enabled()) {
         const float span = s->maxValue - s->minValue;
         const float t = span != 0 ? (s->value() - s->minValue) / span : 0.f;
-        UiItem track = base;
+        UiItem& track = out.emplace_back(base);
         track.position.y += r.size.y * 0.35f;
         track.size.y = r.size.y * 0.3f;
         track.color = s->trackColor;
         track.cornerRadius = track.size.y * 0.5f;
-        out.push_back(track);
-        UiItem fill = track;
+        out.push_back(track);  // the fill, over the track
+        UiItem& fill = out.back();
         fill.color = s->fillColor;
         fill.fill = t;
-        out.push_back(fill);
-        UiItem handle = base;
+        UiItem& handle = out.emplace_back(base);
         handle.size = Vec2(r.size.y);
         handle.position = Vec2(r.min.x + t * r.size.x - r.size.y * 0.5f, r.min.y);
         handle.color = s->handleColor;
         handle.cornerRadius = r.size.y * 0.5f;
-        out.push_back(handle);
     }
+    base.kind = UiItem::Kind::Text;
     if (const InputField* f = o.get<InputField>(); f && f->enabled()) {
-        UiItem text = base;
-        text.kind = UiItem::Kind::Text;
+        UiItem& text = out.emplace_back(base);
         const bool empty = f->text.empty();
-        text.text = (empty ? f->placeholder : f->text) + (f->focused() ? "|" : "");
+        text.text = empty ? f->placeholder : f->text;
+        if (f->focused()) text.text += '|';
         text.color = empty ? Color{0.5f, 0.5f, 0.5f, 1} : Color{0.05f, 0.05f, 0.1f, 1};
         text.fontSize = f->fontSize;
-        out.push_back(text);
     }
     if (const Label* l = o.get<Label>(); l && l->enabled()) {
-        UiItem text = base;
-        text.kind = UiItem::Kind::Text;
+        UiItem& text = out.emplace_back(base);
         text.text = l->text;
         text.color = l->color;
         text.fontSize = l->fontSize;
         text.align = l->align;
         text.bold = l->bold;
-        out.push_back(text);
     }
 }
 
 }  // namespace
 
 void UiSystem::buildItems(Scene& scene, std::vector<UiItem>& out) const {
-    scene.forEachComponent<Widget>([&](const Widget& w) { addItems(w, out); });
+    RectMemo rects(screenSize());
+    scene.forEachComponent<Widget>([&](const Widget& w) { addItems(w, rects, out); });
     if (!focused_) return;
     const FocusWalk walk(scene);
     const int index = walk.indexOf(focused_);

@@ -39,12 +39,17 @@ void Widget::bind(Binder<Widget>& b) {
 }
 
 Rect Widget::rect() const {
-    Rect parentRect{{0, 0}, subsystem<UiSystem>().screenSize()};
+    const Widget* parent = parentWidget();
+    return rectIn(parent ? parent->rect() : Rect{{0, 0}, subsystem<UiSystem>().screenSize()});
+}
+
+const Widget* Widget::parentWidget() const {
     for (Object* p = object().parent(); p; p = p->parent())
-        if (const Widget* w = p->get<Widget>()) {
-            parentRect = w->rect();
-            break;
-        }
+        if (const Widget* w = p->get<Widget>()) return w;
+    return nullptr;
+}
+
+Rect Widget::rectIn(const Rect& parentRect) const {
     const Vec2 lo = parentRect.min + anchorMin * parentRect.size;
     const Vec2 hi = parentRect.min + anchorMax * parentRect.size;
     const Vec2 span = hi - lo;

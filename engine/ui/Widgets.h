@@ -31,6 +31,9 @@ public:
     Vec2 size{100};    // stretched anchors: added to the anchored span
     float rotation = 0;  // degrees, clockwise
     Rect rect() const;
+    // The nearest widget above it, whose rect this one is laid out in; null for the screen.
+    const Widget* parentWidget() const;
+    Rect rectIn(const Rect& parent) const;
 };
 
 class Image : public Component {
