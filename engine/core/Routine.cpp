@@ -22,6 +22,12 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
         ::operator delete(frame);
 }
 
+namespace {
+constexpr std::size_t kUsualNesting = 8;  // routines started from routines that run at once
+}  // namespace
+
+Scheduler::Scheduler() { running_.reserve(kUsualNesting); }
+
 Scheduler::~Scheduler() {
     for (Entry& e : entries_)
         if (e.handle) e.handle.destroy();
@@ -94,10 +100,16 @@ void Scheduler::resume(const Time& time) {
 }
 
 void Scheduler::compact() {
-    if (!needsCompact_ || !running_.empty()) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.stopped; }),
-                   entries_.end());
-    needsCompact_ = false;
+    if (!running_.empty()) return;
+    if (needsCompact_) {
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.stopped; }),
+                       entries_.end());
+        needsCompact_ = false;
+    }
+    // Room for every routine to end and start again within one frame, as cycling routines (the
+    // traffic lights) now and then do together: otherwise a rare frame long after the load
+    // grows the list.
+    if (entries_.capacity() < 2 * entries_.size()) entries_.reserve(2 * entries_.size());
 }
 
 std::size_t Scheduler::count() const {

@@ -63,7 +63,7 @@ using RoutineId = std::uint64_t;
 
 class Scheduler {
 public:
-    Scheduler() = default;
+    Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
     ~Scheduler();

@@ -55,6 +55,13 @@ void SucluCar::bind(eng::Binder<SucluCar>& b) {
     DEVRIYE_FIELD(b, busted);
 }
 
+void SucluCar::onStart() {
+    // Every traffic car ahead at once must not grow the list in the middle of a chase.
+    std::size_t cars = 0;
+    scene().forEachComponent<Waypoints>([&](const Waypoints&) { ++cars; });
+    nearby_.reserve(cars);
+}
+
 void SucluCar::update() { drive(engine().time().deltaTime()); }
 
 void SucluCar::drive(float dt) {

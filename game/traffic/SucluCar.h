@@ -42,6 +42,7 @@ public:
     eng::Object* canvasUI = nullptr;
     eng::Object* busted = nullptr;
 
+    void onStart() override;
     void update() override;
     void onTriggerEnter(const eng::Contact& contact) override;
     void onCollisionEnter(const eng::Contact& contact) override;
@@ -56,7 +57,7 @@ private:
     // Past traffic cars on the route: a swerve to the freer side, or braking behind one that
     // cannot be passed. Returns the sideways step to take this frame.
     eng::Vec3 avoidTraffic(float dt);
-    std::vector<Nearby> nearby_;  // the cars ahead this frame; kept so that a frame allocates nothing
+    std::vector<Nearby> nearby_;  // the cars ahead this frame; room for all of them from the start
     FacingMemory facing_;
 
     eng::Routine Busted();
