@@ -4,7 +4,16 @@
 
 namespace eng {
 
-Quat quatFromEuler(Vec3 d) { return angleAxis(d.y, kUp) * angleAxis(d.x, kRight) * angleAxis(d.z, kForward); }
+Quat quatFromEuler(Vec3 d) {
+    // Yaw * pitch * roll, multiplied out: every animated limb turns through this each frame, and
+    // the general products spend most of their work on zeros.
+    const Vec3 half = glm::radians(d) * 0.5f;
+    const float cx = std::cos(half.x), sx = std::sin(half.x);
+    const float cy = std::cos(half.y), sy = std::sin(half.y);
+    const float cz = std::cos(half.z), sz = std::sin(half.z);
+    const float w = cy * cx, x = cy * sx, y = sy * cx, z = -(sy * sx);  // yaw * pitch
+    return Quat(w * cz - z * sz, x * cz + y * sz, y * cz - x * sz, w * sz + z * cz);
+}
 
 Quat angleAxis(float degrees, Vec3 axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
 

@@ -340,6 +340,14 @@ TEST(EulerAngles, FollowTheDocumentedAxesAndOrder) {
     }
 }
 
+TEST(EulerAngles, AreYawThenPitchThenRollAboutTheAxes) {
+    const Vec3 cases[] = {{10, 20, 30}, {-45, 170, -120}, {89, -60, 10}, {0, -90, 45}, {-30, 0, -75}, {180, 180, 180}};
+    for (Vec3 e : cases) {
+        const Quat turns = eng::angleAxis(e.y, eng::kUp) * eng::angleAxis(e.x, eng::kRight) * eng::angleAxis(e.z, eng::kForward);
+        EXPECT_TRUE(sameRotation(turns, eng::quatFromEuler(e))) << e.x << " " << e.y << " " << e.z;
+    }
+}
+
 TEST(EulerAngles, ReadBackAsTheSameRotation) {
     const Vec3 cases[] = {{10, 20, 30},   {-45, 170, -120}, {89.5f, 20, 30}, {-89.9f, -60, 10},
                           {90, 30, 0},    {-90, 0, 45},     {0, 180, 0},     {0, -180, 0},
