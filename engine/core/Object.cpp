@@ -109,7 +109,7 @@ Object* Object::find(const std::string& relativePath) const {
 
 std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
-void Object::queueWatchedMoves() {
+void Object::queueWatchedSubtree() {
     if (watchers_ && !moveQueued_) {
         moveQueued_ = true;
         scene_->moved_.push_back(this);
@@ -170,32 +170,26 @@ void Object::setLocalPosition(Vec3 p) {
     queueWatchedMoves();
 }
 
-void Object::setLocalRotation(Quat q) { setLocal(localPosition(), glm::normalize(q), localScale()); }
+void Object::setLocalRotation(Quat q) {
+    transforms_->setLocalRotation(slot_, glm::normalize(q));
+    queueWatchedMoves();
+}
 
 void Object::setLocalScale(Vec3 s) { setLocal(localPosition(), localRotation(), s); }
 
-void Object::setPosition(Vec3 p) { setLocalPosition(localFromWorld(p)); }
+void Object::setPosition(Vec3 p) {
+    transforms_->setPosition(slot_, p);
+    queueWatchedMoves();
+}
 
-void Object::setRotation(Quat q) { setLocalRotation(localFromWorld(q)); }
+void Object::setRotation(Quat q) {
+    transforms_->setRotation(slot_, q);
+    queueWatchedMoves();
+}
 
 void Object::setPositionAndRotation(Vec3 p, Quat q) {
-    setLocal(localFromWorld(p), glm::normalize(localFromWorld(q)), localScale());
-}
-
-Vec3 Object::localFromWorld(Vec3 p) const { return parent_ ? parent_->inverseTransformPoint(p) : p; }
-
-Quat Object::localFromWorld(Quat q) const {
-    return parent_ && !transforms_->isIdentity(parent_->slot_) ? glm::inverse(parent_->rotation()) * q : q;
-}
-
-Vec3 Object::inverseTransformPoint(Vec3 world) const {
-    const WorldTransform& w = transforms_->withMatrix(slot_);
-    if (w.identity) return world;
-    if (w.version != inverseVersion_) {
-        worldInverse_ = glm::inverse(worldMatrix());
-        inverseVersion_ = w.version;
-    }
-    return Vec3(worldInverse_ * Vec4(world, 1.f));
+    transforms_->setPositionAndRotation(slot_, p, q);
+    queueWatchedMoves();
 }
 
 void Object::translate(Vec3 delta, Space space) {

@@ -90,7 +90,7 @@ public:
     Vec3 right() const { return rotation() * kRight; }
     Vec3 up() const { return rotation() * kUp; }
     Vec3 transformPoint(Vec3 local) const { return Vec3(worldMatrix() * Vec4(local, 1.f)); }
-    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 inverseTransformPoint(Vec3 world) const { return transforms_->inverseTransformPoint(slot_, world); }
 
     void translate(Vec3 delta, Space space = Space::Self);
     void rotate(Vec3 axis, float degrees, Space space = Space::Self);
@@ -103,8 +103,10 @@ public:
     void watchMoves(MoveWatcher& watcher);
     void unwatchMoves(MoveWatcher& watcher);
     MoveWatcher* firstWatcher() const { return watchers_; }
-    // Where this object's transform sits in the scene's Transforms, for life.
+    // Where this object's transform sits in the scene's Transforms, for life; hot readers read
+    // there by slot. Moves go through the object, which tells its watchers.
     TransformSlot transformSlot() const { return slot_; }
+    const Transforms& transforms() const { return *transforms_; }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     // The component of exactly type T: a type derived from T does not count.
@@ -146,10 +148,11 @@ public:
 private:
     friend class Scene;
     const TypeInfo& registeredType(std::type_index type) const;
-    // A world position or rotation relative to the parent.
-    Vec3 localFromWorld(Vec3 p) const;
-    Quat localFromWorld(Quat q) const;
-    void queueWatchedMoves();
+    // Most moved objects have no watches on or under them: the test is inline.
+    void queueWatchedMoves() {
+        if (watchedBelow_ > 0) queueWatchedSubtree();
+    }
+    void queueWatchedSubtree();
     void addWatchedBelow(int delta);
     // This object leaves or joins its parent's lists and watch count; called around a change of
     // parent.
@@ -177,8 +180,6 @@ private:
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
-    mutable Mat4 worldInverse_{1.f};
-    mutable std::uint32_t inverseVersion_ = 0;  // the transform version worldInverse_ was made for
     std::vector<std::unique_ptr<Component>> components_;
 };
 

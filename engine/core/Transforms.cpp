@@ -14,12 +14,56 @@ void Transforms::setLocal(TransformSlot slot, Vec3 position, Quat rotation, Vec3
     l.position = position;
     l.rotation = rotation;
     l.scale = scale;
-    markStale(slot);
+    changed(slot);
 }
 
 void Transforms::setLocalPosition(TransformSlot slot, Vec3 position) {
     localEntry(slot).position = position;
-    markStale(slot);
+    changed(slot);
+}
+
+void Transforms::setLocalRotation(TransformSlot slot, Quat rotation) {
+    localEntry(slot).rotation = rotation;
+    changed(slot);
+}
+
+void Transforms::setPosition(TransformSlot slot, Vec3 position) {
+    LocalTransform& l = localEntry(slot);
+    l.position = localFromWorld(l, position);
+    changed(slot);
+}
+
+void Transforms::setRotation(TransformSlot slot, Quat rotation) {
+    LocalTransform& l = localEntry(slot);
+    l.rotation = glm::normalize(localFromWorld(l, rotation));
+    changed(slot);
+}
+
+void Transforms::setPositionAndRotation(TransformSlot slot, Vec3 position, Quat rotation) {
+    LocalTransform& l = localEntry(slot);
+    l.position = localFromWorld(l, position);
+    l.rotation = glm::normalize(localFromWorld(l, rotation));
+    changed(slot);
+}
+
+Vec3 Transforms::inverseTransformPoint(TransformSlot slot, Vec3 point) const {
+    const WorldTransform& w = withMatrix(slot);
+    if (w.identity) return point;
+    Chunk& c = chunk(slot);
+    const std::size_t i = slot % kChunk;
+    if (c.inverseVersions[i] != w.version) {
+        c.inverses[i] = glm::inverse(c.matrices[i]);
+        c.inverseVersions[i] = w.version;
+    }
+    return Vec3(c.inverses[i] * Vec4(point, 1.f));
+}
+
+Vec3 Transforms::localFromWorld(const LocalTransform& l, Vec3 position) const {
+    return l.parent == kNoSlot ? position : inverseTransformPoint(l.parent, position);
+}
+
+Quat Transforms::localFromWorld(const LocalTransform& l, Quat rotation) const {
+    return l.parent == kNoSlot || isIdentity(l.parent) ? rotation : glm::inverse(world(l.parent).rotation) * rotation;
 }
 
 void Transforms::setParent(TransformSlot slot, TransformSlot parent) {
@@ -38,11 +82,31 @@ void Transforms::setParent(TransformSlot slot, TransformSlot parent) {
     markStale(slot);
 }
 
+// Below a root or a parent at the origin the world values are the local ones: the entry takes
+// them at once, exactly as a refresh would, and a mover reading itself next step finds it fresh.
+void Transforms::changed(TransformSlot slot) {
+    WorldTransform& w = entry(slot);
+    const LocalTransform& l = localEntry(slot);
+    if (w.stale || (l.parent != kNoSlot && !isIdentity(l.parent))) {
+        markStale(slot);
+        return;
+    }
+    w.position = l.position;
+    w.rotation = l.rotation;
+    ++w.version;
+    w.matrixStale = true;
+    markChildrenStale(w, slot);
+}
+
 void Transforms::markStale(TransformSlot slot) {
-    WorldTransform& w = world(slot);
+    WorldTransform& w = entry(slot);
     if (w.stale) return;  // and so is everything below
     w.stale = true;
     w.matrixStale = true;
+    markChildrenStale(w, slot);
+}
+
+void Transforms::markChildrenStale(WorldTransform& w, TransformSlot slot) {
     if (!w.childFresh) return;
     w.childFresh = false;
     for (TransformSlot c = localEntry(slot).firstChild; c != kNoSlot; c = localEntry(c).nextSibling) markStale(c);
@@ -50,7 +114,7 @@ void Transforms::markStale(TransformSlot slot) {
 
 void Transforms::refreshWorld(TransformSlot slot) const {
     const LocalTransform& l = localEntry(slot);
-    WorldTransform& w = world(slot);
+    WorldTransform& w = entry(slot);
     w.position = l.position;
     w.rotation = l.rotation;
     if (l.parent != kNoSlot) {
@@ -59,7 +123,7 @@ void Transforms::refreshWorld(TransformSlot slot) const {
             w.position = Vec3(chunk(l.parent).matrices[l.parent % kChunk] * Vec4(l.position, 1.f));
             w.rotation = p.rotation * l.rotation;
         }
-        world(l.parent).childFresh = true;
+        entry(l.parent).childFresh = true;
     }
     ++w.version;
     w.stale = false;
@@ -73,7 +137,7 @@ void Transforms::refreshMatrix(TransformSlot slot) const {
     m[2] *= l.scale.z;
     m[3] = Vec4(l.position, 1.f);
     if (l.parent != kNoSlot && !isIdentity(l.parent)) m = worldMatrix(l.parent) * m;
-    WorldTransform& w = world(slot);
+    WorldTransform& w = entry(slot);
     chunk(slot).matrices[slot % kChunk] = m;
     w.identity = m == Mat4(1.f) && w.rotation == Quat(1, 0, 0, 0);
     w.matrixStale = false;

@@ -55,26 +55,39 @@ public:
     std::size_t size() const { return size_; }
 
     const LocalTransform& local(TransformSlot slot) const { return chunk(slot).locals[slot % kChunk]; }
-    // Each change marks the entry and its subtree stale.
+    // Each change marks the subtree below the entry stale, and the entry itself unless its parent
+    // adds nothing to it (see `changed`).
     void setLocal(TransformSlot slot, Vec3 position, Quat rotation, Vec3 scale);
     void setLocalPosition(TransformSlot slot, Vec3 position);
+    void setLocalRotation(TransformSlot slot, Quat rotation);
     void setParent(TransformSlot slot, TransformSlot parent);
+    // World values, turned into local ones through the parent's kept inverse.
+    void setPosition(TransformSlot slot, Vec3 position);
+    void setRotation(TransformSlot slot, Quat rotation);
+    void setPositionAndRotation(TransformSlot slot, Vec3 position, Quat rotation);
 
     // Fresh world values, brought up to date first when stale.
-    Vec3 position(TransformSlot slot) const { return fresh(slot).position; }
-    Quat rotation(TransformSlot slot) const { return fresh(slot).rotation; }
-    std::uint32_t version(TransformSlot slot) const { return fresh(slot).version; }
+    const WorldTransform& world(TransformSlot slot) const {
+        const WorldTransform& w = entry(slot);
+        if (w.stale) refreshWorld(slot);
+        return w;
+    }
+    Vec3 position(TransformSlot slot) const { return world(slot).position; }
+    Quat rotation(TransformSlot slot) const { return world(slot).rotation; }
+    std::uint32_t version(TransformSlot slot) const { return world(slot).version; }
     const Mat4& worldMatrix(TransformSlot slot) const {
-        if (fresh(slot).matrixStale) refreshMatrix(slot);
+        if (world(slot).matrixStale) refreshMatrix(slot);
         return chunk(slot).matrices[slot % kChunk];
     }
     bool isIdentity(TransformSlot slot) const { return withMatrix(slot).identity; }
     // The fresh world entry with its matrix made too, for readers of `identity`.
     const WorldTransform& withMatrix(TransformSlot slot) const {
-        const WorldTransform& w = fresh(slot);
+        const WorldTransform& w = world(slot);
         if (w.matrixStale) refreshMatrix(slot);
         return w;
     }
+    // A world point in the entry's own space.
+    Vec3 inverseTransformPoint(TransformSlot slot, Vec3 point) const;
 
 private:
     // Big enough that a pass rarely changes chunk, small enough that an empty scene costs little.
@@ -83,18 +96,21 @@ private:
         WorldTransform worlds[kChunk];
         LocalTransform locals[kChunk];
         Mat4 matrices[kChunk];
+        // Made when a world value is turned into a local one below the entry, kept per version.
+        Mat4 inverses[kChunk];
+        std::uint32_t inverseVersions[kChunk]{};
     };
     Chunk& chunk(TransformSlot slot) const { return *chunks_[slot / kChunk]; }
-    WorldTransform& world(TransformSlot slot) const { return chunk(slot).worlds[slot % kChunk]; }
+    WorldTransform& entry(TransformSlot slot) const { return chunk(slot).worlds[slot % kChunk]; }
     LocalTransform& localEntry(TransformSlot slot) const { return chunk(slot).locals[slot % kChunk]; }
-    const WorldTransform& fresh(TransformSlot slot) const {
-        const WorldTransform& w = world(slot);
-        if (w.stale) refreshWorld(slot);
-        return w;
-    }
+    // A world value relative to the entry's parent.
+    Vec3 localFromWorld(const LocalTransform& l, Vec3 position) const;
+    Quat localFromWorld(const LocalTransform& l, Quat rotation) const;
     void refreshWorld(TransformSlot slot) const;
     void refreshMatrix(TransformSlot slot) const;
+    void changed(TransformSlot slot);
     void markStale(TransformSlot slot);
+    void markChildrenStale(WorldTransform& w, TransformSlot slot);
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::size_t size_ = 0;

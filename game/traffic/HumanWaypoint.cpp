@@ -16,7 +16,7 @@ void HumanWaypoint::update() { walk(engine().time().deltaTime()); }
 
 void HumanWaypoint::walk(float dt) {
     speed = approachTopSpeed(speed, maxSpeed, hizArtis, dt);
-    followRoute(object(), waypoints, current, speed, WPradius, DonusHizi, dt, facing_);
+    followRoute(object(), waypoints, current, speed, WPradius, DonusHizi, dt, memory_);
 }
 
 }  // namespace game

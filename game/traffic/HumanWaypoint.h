@@ -25,7 +25,7 @@ public:
     void walk(float dt);
 
 private:
-    FacingMemory facing_;
+    FollowerMemory memory_;
 };
 
 }  // namespace game

@@ -36,20 +36,30 @@ bool facesAlong(eng::Quat q, float flatX, float flatZ) {
 // Bit for bit: a rotation written since, by the follower or anything else, counts as another.
 bool sameRotation(const eng::Quat& a, const eng::Quat& b) { return std::memcmp(&a, &b, sizeof(eng::Quat)) == 0; }
 
+eng::Vec3 pointPosition(const eng::Object& point, FollowerMemory& memory) {
+    if (memory.point != &point) {
+        memory.point = &point;
+        memory.pointTransforms = &point.transforms();
+        memory.pointSlot = point.transformSlot();
+    }
+    return memory.pointTransforms->position(memory.pointSlot);
+}
+
 }  // namespace
 
 void followRoute(eng::Object& mover, const std::vector<eng::Object*>& route, int& current, float speed,
-                 float arrivalRadius, float turnRate, float dt, FacingMemory& facing) {
+                 float arrivalRadius, float turnRate, float dt, FollowerMemory& memory) {
     const int count = static_cast<int>(route.size());
     if (count == 0) return;
     if (current < 0 || current >= count) current = 0;
     const eng::Object* point = route[static_cast<std::size_t>(current)];
     if (!point) return;
 
-    // Read both before moving: a move makes the mover's world cache stale.
-    const eng::Vec3 from = mover.position();
-    const eng::Quat heading = mover.rotation();
-    eng::Vec3 target = point->position();
+    // Copied before moving: a move rewrites the entry.
+    const eng::WorldTransform& self = mover.transforms().world(mover.transformSlot());
+    const eng::Vec3 from = self.position;
+    const eng::Quat heading = self.rotation;
+    eng::Vec3 target = pointPosition(*point, memory);
     // Written out per axis: the offset serves the arrival test, the move and the facing memory.
     float dx = target.x - from.x, dy = target.y - from.y, dz = target.z - from.z;
     float distanceSquared = dx * dx + dy * dy + dz * dz;
@@ -57,13 +67,13 @@ void followRoute(eng::Object& mover, const std::vector<eng::Object*>& route, int
         current = current + 1 >= count ? 0 : current + 1;
         point = route[static_cast<std::size_t>(current)];
         if (!point) return;
-        target = point->position();
+        target = pointPosition(*point, memory);
         dx = target.x - from.x, dy = target.y - from.y, dz = target.z - from.z;
         distanceSquared = dx * dx + dy * dy + dz * dz;
     }
     // Still the offset the last step ended with, and the heading that faced it: the move below runs
     // along it, so the heading goes on facing the point.
-    const bool faced = dx == facing.toPointX && dz == facing.toPointZ && sameRotation(heading, facing.heading);
+    const bool faced = dx == memory.toPointX && dz == memory.toPointZ && sameRotation(heading, memory.heading);
 
     const float stride = speed * dt;
     const bool moves = stride > 0;  // a car standing still leaves its transform, and its physics body, untouched
@@ -80,7 +90,9 @@ void followRoute(eng::Object& mover, const std::vector<eng::Object*>& route, int
 
     const float flatX = target.x - position.x, flatZ = target.z - position.z;
     if (faced || facesAlong(heading, flatX, flatZ)) {
-        facing = {heading, flatX, flatZ};
+        memory.heading = heading;
+        memory.toPointX = flatX;
+        memory.toPointZ = flatZ;
         if (moves) mover.setPosition(position);
         return;
     }

@@ -25,23 +25,27 @@ eng::Quat yawTowards(eng::Vec3 flatDirection);
 // What a follower keeps from one step to the next: the heading it last found facing its point and
 // the level offset to the point it ended that step with. A move runs along that offset and keeps
 // its direction, so while neither has changed the next step needs no turn test. The zero heading
-// of a fresh memory matches no rotation.
-struct FacingMemory {
+// of a fresh memory matches no rotation. It also keeps where the current point's transform sits,
+// so that a step reads the point's position without touching the point's object.
+struct FollowerMemory {
     eng::Quat heading{0, 0, 0, 0};
     float toPointX = 0, toPointZ = 0;
+    const eng::Object* point = nullptr;
+    const eng::Transforms* pointTransforms = nullptr;
+    eng::TransformSlot pointSlot = eng::kNoSlot;
 };
 
 // One frame of arrival, move and turn of an object along a closed route. `current` is the index
 // of the point being driven to; it advances by at most one point per call and wraps to 0 after the
-// last. An empty route, or a missing point, leaves the object where it is. `facing` belongs to the
+// last. An empty route, or a missing point, leaves the object where it is. `memory` belongs to the
 // one mover and is kept between its steps.
 void followRoute(eng::Object& mover, const std::vector<eng::Object*>& route, int& current, float speed,
-                 float arrivalRadius, float turnRate, float dt, FacingMemory& facing);
+                 float arrivalRadius, float turnRate, float dt, FollowerMemory& memory);
 
 // A step that remembers nothing of the last one: the turn is tested afresh.
 inline void followRoute(eng::Object& mover, const std::vector<eng::Object*>& route, int& current, float speed,
                         float arrivalRadius, float turnRate, float dt) {
-    FacingMemory fresh;
+    FollowerMemory fresh;
     followRoute(mover, route, current, speed, arrivalRadius, turnRate, dt, fresh);
 }
 

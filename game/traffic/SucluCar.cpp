@@ -70,7 +70,7 @@ void SucluCar::drive(float dt) {
             if (wheel) wheel->rotate(eng::kRight, kWheelSpin * dt);
     speed = approachTopSpeed(speed, maxSpeed, hizArtis, dt);
     const eng::Vec3 swerve = avoidTraffic(dt);
-    followRoute(object(), waypoints, current, speed, WPradius, DonusHizi, dt, facing_);
+    followRoute(object(), waypoints, current, speed, WPradius, DonusHizi, dt, memory_);
     if (swerve != eng::Vec3(0)) object().setPosition(object().position() + swerve);
 }
 

@@ -58,7 +58,7 @@ private:
     // cannot be passed. Returns the sideways step to take this frame.
     eng::Vec3 avoidTraffic(float dt);
     std::vector<Nearby> nearby_;  // the cars ahead this frame; room for all of them from the start
-    FacingMemory facing_;
+    FollowerMemory memory_;
 
     eng::Routine Busted();
 };

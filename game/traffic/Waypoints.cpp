@@ -58,7 +58,7 @@ void Waypoints::drive(float dt) {
     } else {
         speed = approachTopSpeed(speed, maxSpeed, hizArtis, dt);
     }
-    followRoute(object(), waypoints, current, speed, WPradius, DonusHizi, dt, facing_);
+    followRoute(object(), waypoints, current, speed, WPradius, DonusHizi, dt, memory_);
     hiz = hizEvet;
 }
 

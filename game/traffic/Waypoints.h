@@ -44,7 +44,7 @@ public:
     void drive(float dt);
 
 private:
-    FacingMemory facing_;
+    FollowerMemory memory_;
 };
 
 }  // namespace game

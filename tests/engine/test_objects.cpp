@@ -259,6 +259,25 @@ TEST_F(ObjectsTest, EveryChangeAboveAnObjectOrOfItsParentShowsInTheNextRead) {
              c.grand.setPosition({0, 0, 0});
          },
          {2, 0, 2}, 0},
+        // Below a parent at the origin a move updates the world entry at once, so a later move
+        // above must still find it.
+        {"under a grandparent at the origin: parent moved, child read, grandparent moved",
+         [](Chain& c) {
+             c.grand.setPosition({0, 0, 0});
+             (void)c.child.position();
+             c.parent.setPosition({0, 0, 3});
+             (void)c.child.position();
+             c.grand.setPosition({5, 0, 0});
+         },
+         {6, 0, 3}, 0},
+        {"placed in the world under a turned grandparent, again after it moved",
+         [](Chain& c) {
+             c.grand.setEulerAngles({0, 90, 0});
+             c.child.setPosition({0, 0, 0});
+             c.grand.setPosition({20, 0, 0});
+             c.child.setPosition({12, 0, -1});
+         },
+         {12, 0, -1}, 90},
     };
     eng::Scene& s = kit.emptyScene();
     for (const Case& c : cases) {

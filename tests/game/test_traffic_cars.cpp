@@ -257,7 +257,7 @@ TEST(RouteFollowerMemory, StepsLikeAFollowerThatRemembersNothing) {
         Object& kept = w.object("Kept", {0, 0, -5}, "Untagged", &group);
         Object& fresh = w.object("Fresh", {0, 0, -5}, "Untagged", &group);
         const auto points = route(w, c.points);
-        game::FacingMemory memory;
+        game::FollowerMemory memory;
         int keptCurrent = 0, freshCurrent = 0;
         for (int step = 0; step < 900; ++step) {
             c.disturb(step, group, points, kept, fresh);
