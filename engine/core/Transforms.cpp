@@ -29,21 +29,24 @@ void Transforms::setLocalRotation(TransformSlot slot, Quat rotation) {
 
 void Transforms::setPosition(TransformSlot slot, Vec3 position) {
     LocalTransform& l = localEntry(slot);
-    l.position = localFromWorld(l, position);
-    changed(slot);
+    const bool plain = parentAddsNothing(l);
+    l.position = plain ? position : inverseTransformPoint(l.parent, position);
+    changed(slot, plain);
 }
 
 void Transforms::setRotation(TransformSlot slot, Quat rotation) {
     LocalTransform& l = localEntry(slot);
-    l.rotation = glm::normalize(localFromWorld(l, rotation));
-    changed(slot);
+    const bool plain = parentAddsNothing(l);
+    l.rotation = glm::normalize(plain ? rotation : glm::inverse(world(l.parent).rotation) * rotation);
+    changed(slot, plain);
 }
 
 void Transforms::setPositionAndRotation(TransformSlot slot, Vec3 position, Quat rotation) {
     LocalTransform& l = localEntry(slot);
-    l.position = localFromWorld(l, position);
-    l.rotation = glm::normalize(localFromWorld(l, rotation));
-    changed(slot);
+    const bool plain = parentAddsNothing(l);
+    l.position = plain ? position : inverseTransformPoint(l.parent, position);
+    l.rotation = glm::normalize(plain ? rotation : glm::inverse(world(l.parent).rotation) * rotation);
+    changed(slot, plain);
 }
 
 Vec3 Transforms::inverseTransformPoint(TransformSlot slot, Vec3 point) const {
@@ -58,12 +61,8 @@ Vec3 Transforms::inverseTransformPoint(TransformSlot slot, Vec3 point) const {
     return Vec3(c.inverses[i] * Vec4(point, 1.f));
 }
 
-Vec3 Transforms::localFromWorld(const LocalTransform& l, Vec3 position) const {
-    return l.parent == kNoSlot ? position : inverseTransformPoint(l.parent, position);
-}
-
-Quat Transforms::localFromWorld(const LocalTransform& l, Quat rotation) const {
-    return l.parent == kNoSlot || isIdentity(l.parent) ? rotation : glm::inverse(world(l.parent).rotation) * rotation;
+bool Transforms::parentAddsNothing(const LocalTransform& l) const {
+    return l.parent == kNoSlot || isIdentity(l.parent);
 }
 
 void Transforms::setParent(TransformSlot slot, TransformSlot parent) {
@@ -84,13 +83,15 @@ void Transforms::setParent(TransformSlot slot, TransformSlot parent) {
 
 // Below a root or a parent at the origin the world values are the local ones: the entry takes
 // them at once, exactly as a refresh would, and a mover reading itself next step finds it fresh.
-void Transforms::changed(TransformSlot slot) {
+void Transforms::changed(TransformSlot slot) { changed(slot, parentAddsNothing(localEntry(slot))); }
+
+void Transforms::changed(TransformSlot slot, bool parentAddsNothing) {
     WorldTransform& w = entry(slot);
-    const LocalTransform& l = localEntry(slot);
-    if (w.stale || (l.parent != kNoSlot && !isIdentity(l.parent))) {
+    if (w.stale || !parentAddsNothing) {
         markStale(slot);
         return;
     }
+    const LocalTransform& l = localEntry(slot);
     w.position = l.position;
     w.rotation = l.rotation;
     ++w.version;

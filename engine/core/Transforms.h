@@ -103,12 +103,12 @@ private:
     Chunk& chunk(TransformSlot slot) const { return *chunks_[slot / kChunk]; }
     WorldTransform& entry(TransformSlot slot) const { return chunk(slot).worlds[slot % kChunk]; }
     LocalTransform& localEntry(TransformSlot slot) const { return chunk(slot).locals[slot % kChunk]; }
-    // A world value relative to the entry's parent.
-    Vec3 localFromWorld(const LocalTransform& l, Vec3 position) const;
-    Quat localFromWorld(const LocalTransform& l, Quat rotation) const;
+    // A root, or a child of an entry at the origin: its world values are its local ones.
+    bool parentAddsNothing(const LocalTransform& l) const;
     void refreshWorld(TransformSlot slot) const;
     void refreshMatrix(TransformSlot slot) const;
     void changed(TransformSlot slot);
+    void changed(TransformSlot slot, bool parentAddsNothing);
     void markStale(TransformSlot slot);
     void markChildrenStale(WorldTransform& w, TransformSlot slot);
 
