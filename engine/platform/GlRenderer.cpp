@@ -270,7 +270,7 @@ struct GlRenderer::Impl {
     std::vector<Instance> instances;
     // This frame's items as every view sees them: bounds, and instances once a view has filled
     // them.
-    std::vector<Sphere> bounds;
+    KeptBounds bounds;
     std::vector<ItemInstance> itemInstances;
     std::vector<Vec4> lastLights;  // of the set numbered lightSet
     int lightSet = 0;
@@ -483,7 +483,7 @@ void GlRenderer::Impl::planView(ViewPass& pass, const CameraView& camera, const 
                                 const MeshLibrary& library, const ViewportPixels& vp) {
     pass.viewport = vp;
     pass.view = viewMatrices(camera, float(vp.width) / float(vp.height));
-    pass.plan = planBatches(frame.draws, bounds, library, pass.view.viewProjection, pass.view.eye, vp.height);
+    pass.plan = planBatches(frame.draws, bounds.spheres(), library, pass.view.viewProjection, pass.view.eye, vp.height);
     chooseLights(pass, frame);
     appendInstances(pass, frame, true);
 }
@@ -581,7 +581,7 @@ void GlRenderer::Impl::planShadows(const RenderFrame& frame, float aspect) {
         ViewPass& pass = shadowPasses[std::size_t(c)];
         pass.viewport = {c * kShadowMapSize, 0, kShadowMapSize, kShadowMapSize};
         pass.view.viewProjection = cascade.viewProjection;
-        pass.plan = planShadowBatches(frame.draws, bounds, cascade.viewProjection,
+        pass.plan = planShadowBatches(frame.draws, bounds.spheres(), cascade.viewProjection,
                                       kSmallestCasterTexels[std::size_t(c)] * cascade.texel);
         appendInstances(pass, frame, false);
     }
@@ -791,7 +791,7 @@ const Instance& GlRenderer::Impl::instanceOf(const DrawItem& item, std::uint32_t
         cached.lightSet = -1;
     }
     if (cached.lightSet != lightSet) {
-        instance.lights = lightsTouching(bounds[index], pass.lightPositionRange);
+        instance.lights = lightsTouching(bounds.spheres()[index], pass.lightPositionRange);
         cached.lightSet = lightSet;
     }
     return instance;
@@ -977,7 +977,7 @@ void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int f
     r.insetsFresh = r.insetMissing(frame, fbWidth, fbHeight);
     {
         OwnTime own(r.ownSeconds);
-        r.bounds = itemBounds(frame.draws, meshes);
+        r.bounds.update(frame.draws, meshes);
         r.itemInstances.resize(frame.draws.size());
         r.instances.clear();
         r.planShadows(frame, main.height > 0 ? float(main.width) / float(main.height) : 1.f);

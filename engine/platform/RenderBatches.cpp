@@ -3,20 +3,28 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 namespace eng {
 namespace {
 
-bool drawable(const DrawItem& item, const MeshLibrary& meshes) {
-    return item.mesh != kNoMesh && item.mesh < meshes.size() && !meshes.get(item.mesh).indices.empty();
+// A mesh's bounds in its own units; a negative radius for one that draws nothing.
+Sphere localBounds(const MeshData& mesh) {
+    if (mesh.indices.empty()) return {Vec3(0), -1};
+    return {(mesh.boundsMin + mesh.boundsMax) * 0.5f, glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f};
 }
 
-Sphere worldBounds(const DrawItem& item, const MeshData& mesh) {
-    const Mat4& m = item.model;
+Sphere worldBounds(const Mat4& m, const Sphere& local) {
+    if (local.radius < 0) return local;
     const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
-    return {Vec3(m * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1)),
-            glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale};
+    return {Vec3(m * Vec4(local.centre, 1)), local.radius * scale};
+}
+
+// Same bits give the same bounds; comparing bits is cheaper than comparing floats one by one.
+template <typename T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // The six clip planes of a view-projection matrix, facing inwards.
@@ -67,11 +75,25 @@ void appendBatches(BatchPlan& plan, const std::vector<DrawItem>& draws, const st
 }  // namespace
 
 std::vector<Sphere> itemBounds(const std::vector<DrawItem>& draws, const MeshLibrary& meshes) {
-    std::vector<Sphere> bounds;
-    bounds.reserve(draws.size());
-    for (const DrawItem& item : draws)
-        bounds.push_back(drawable(item, meshes) ? worldBounds(item, meshes.get(item.mesh)) : Sphere{Vec3(0), -1});
-    return bounds;
+    return KeptBounds().update(draws, meshes);
+}
+
+const std::vector<Sphere>& KeptBounds::update(const std::vector<DrawItem>& draws, const MeshLibrary& meshes) {
+    // Per mesh, not per item: a city has a few hundred meshes for thousands of items.
+    meshBounds_.resize(meshes.size());
+    for (MeshId id = 0; id < meshes.size(); ++id) meshBounds_[id] = localBounds(meshes.get(id));
+    const std::size_t kept = std::min(world_.size(), draws.size());
+    world_.resize(draws.size());
+    sources_.resize(draws.size());
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const DrawItem& item = draws[i];
+        const Sphere& local = item.mesh < meshBounds_.size() ? meshBounds_[item.mesh] : meshBounds_[kNoMesh];
+        Source& source = sources_[i];
+        if (i < kept && sameBits(source.model, item.model) && sameBits(source.local, local)) continue;
+        source = {item.model, local};
+        world_[i] = worldBounds(item.model, local);
+    }
+    return world_;
 }
 
 BatchPlan planBatches(const std::vector<DrawItem>& draws, const std::vector<Sphere>& bounds, const MeshLibrary& meshes,
@@ -83,6 +105,7 @@ BatchPlan planBatches(const std::vector<DrawItem>& draws, const std::vector<Sphe
     const Mat4 rows = glm::transpose(viewProjection);
     const float pixelsAtUnitDepth = glm::length(Vec3(rows[1])) * float(viewportHeight) * 0.5f;
     std::vector<Entry> opaque, overlays, blended;
+    opaque.reserve(draws.size());  // most items are opaque; growing step by step copied them over and over
     for (std::uint32_t i = 0; i < draws.size(); ++i) {
         const Sphere& sphere = bounds[i];
         if (sphere.radius < 0 || outside(planes, sphere)) continue;

@@ -27,6 +27,22 @@ struct Sphere {
 // marks an item with an unknown or empty mesh, which no view draws.
 std::vector<Sphere> itemBounds(const std::vector<DrawItem>& draws, const MeshLibrary& meshes);
 
+// itemBounds() kept from frame to frame: most of a city stands still, so an item keeps its sphere
+// while its model matrix and its mesh's bounds stay as they were.
+class KeptBounds {
+public:
+    const std::vector<Sphere>& update(const std::vector<DrawItem>& draws, const MeshLibrary& meshes);
+    const std::vector<Sphere>& spheres() const { return world_; }
+
+private:
+    struct Source {
+        Mat4 model;
+        Sphere local;  // the mesh's own bounds the world sphere was made from
+    };
+    std::vector<Sphere> meshBounds_, world_;
+    std::vector<Source> sources_;
+};
+
 struct BatchPlan {
     std::vector<std::uint32_t> order;  // indices into the draw list, in drawing order
     std::vector<DrawBatch> batches;

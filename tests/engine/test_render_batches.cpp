@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -89,6 +90,41 @@ TEST_F(Batches, SpecksTooSmallForTheViewportAreLeftOut) {
         const std::vector<DrawItem> draws = {item(house, Vec3(0, 0, -c.distance))};
         const eng::BatchPlan p = eng::planBatches(draws, eng::itemBounds(draws, meshes), meshes, view, Vec3(0), c.viewportHeight);
         EXPECT_EQ(p.batches.size(), c.drawn ? 1u : 0u) << c.distance << " units away in " << c.viewportHeight << " pixels";
+    }
+}
+
+// Kept bounds must match bounds worked out afresh, frame after frame, whatever changed between.
+TEST_F(Batches, KeptBoundsFollowMovesMeshChangesAndListLength) {
+    eng::MeshData bigger = triangle();
+    for (eng::Vertex& v : bigger.vertices) v.position *= 4.f;
+    struct Step {
+        const char* what;
+        std::function<void(std::vector<DrawItem>&)> change;
+    };
+    const std::vector<Step> steps = {
+        {"first frame", [](std::vector<DrawItem>&) {}},
+        {"nothing moved", [](std::vector<DrawItem>&) {}},
+        {"one moved", [](std::vector<DrawItem>& d) { d[0].model = glm::translate(eng::Mat4(1), Vec3(2, 0, 0)); }},
+        {"one scaled", [](std::vector<DrawItem>& d) { d[1].model = glm::scale(d[1].model, Vec3(3)); }},
+        {"mesh replaced", [&](std::vector<DrawItem>&) { meshes.add("lamp", bigger); }},
+        {"mesh swapped", [&](std::vector<DrawItem>& d) { d[0].mesh = glass; }},
+        {"list grew", [&](std::vector<DrawItem>& d) { d.push_back(item(999, Vec3(1))); d.push_back(item(house, Vec3(7))); }},
+        {"list shrank", [](std::vector<DrawItem>& d) { d.resize(1); }},
+        {"emptied", [](std::vector<DrawItem>& d) { d.clear(); }},
+        {"refilled", [&](std::vector<DrawItem>& d) { d = {item(lamp, Vec3(0, 9, 0)), item(eng::kNoMesh, Vec3(0))}; }},
+    };
+    std::vector<DrawItem> draws = {item(house, Vec3(0)), item(lamp, Vec3(5, 0, 0))};
+    eng::KeptBounds kept;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(draws);
+        const std::vector<eng::Sphere>& got = kept.update(draws, meshes);
+        const std::vector<eng::Sphere> fresh = eng::itemBounds(draws, meshes);
+        ASSERT_EQ(got.size(), draws.size());
+        for (std::size_t i = 0; i < draws.size(); ++i) {
+            EXPECT_EQ(got[i].centre, fresh[i].centre) << i;
+            EXPECT_EQ(got[i].radius, fresh[i].radius) << i;
+        }
     }
 }
 
