@@ -193,7 +193,9 @@ TEST(RenderFrame, RenderersShownAgainAfterMostWereHiddenKeepTheirObjectsOrder) {
     eng::Scene& s = t.emptyScene();
     std::vector<eng::Object*> crowd;
     for (int i = 0; i < 300; ++i) {
-        eng::Object& o = s.createObject("P" + std::to_string(i));
+        std::string name = "P";
+        name += std::to_string(i);
+        eng::Object& o = s.createObject(name);
         o.setPosition({float(i), 0, 0});
         o.add<eng::MeshRenderer>().setMesh("Tri");
         crowd.push_back(&o);
