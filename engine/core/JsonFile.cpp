@@ -51,16 +51,9 @@ private:
     }
     // The pointer of the container being opened, its middle left out when long.
     std::string pointer() const {
-        constexpr std::size_t kShown = 4;
-        std::string p;
-        for (std::size_t i = 0; i < frames_.size(); ++i) {
-            if (i == kShown && frames_.size() > 2 * kShown) {
-                p += "/...";
-                i = frames_.size() - kShown;
-            }
-            p += "/" + (frames_[i].array ? std::to_string(frames_[i].index) : frames_[i].key);
-        }
-        return p;
+        return shortJsonPointer(frames_.size(), [this](std::size_t i) {
+            return frames_[i].array ? std::to_string(frames_[i].index) : frames_[i].key;
+        });
     }
     std::vector<Frame> frames_;
 };

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonFile.h"
+
 namespace eng {
 
 double SceneValue::asDouble() const {
@@ -82,17 +84,9 @@ struct SceneDoc::Builder {
 
     // Where the container being read sits, as a JSON pointer; its middle left out when long.
     std::string pointer() const {
-        constexpr std::size_t kShown = 4;
-        std::string p;
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            if (i == kShown && frames.size() > 2 * kShown) {
-                p += "/...";
-                i = frames.size() - kShown;
-            }
-            p += '/';
-            p += frames[i].list ? std::to_string(frames[i].index) : std::string(frames[i].key);
-        }
-        return p;
+        return shortJsonPointer(frames.size(), [this](std::size_t i) {
+            return frames[i].list ? std::to_string(frames[i].index) : std::string(frames[i].key);
+        });
     }
 
     bool add(const SceneValue& v) {
