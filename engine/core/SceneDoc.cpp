@@ -9,6 +9,8 @@
 
 namespace eng {
 
+static_assert(SceneDoc::kMaxDepth == kMaxJsonDepth, "scene files nest as deep as other content files");
+
 double SceneValue::asDouble() const {
     switch (kind) {
         case Kind::Integer: return static_cast<double>(integer);
