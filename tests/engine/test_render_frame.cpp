@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,14 @@
 #include "tests/engine/EngineTestKit.h"
 
 namespace {
+
+// One-triangle meshes under these names: the gathering needs meshes it can find, not shapes.
+void addTriangles(testkit::TestEngine& t, std::initializer_list<const char*> names) {
+    eng::MeshData tri;
+    tri.vertices.resize(3);
+    tri.indices = {0, 1, 2};
+    for (const char* name : names) t.engine().meshes().add(name, tri);
+}
 
 TEST(RenderFrame, GathersTheFlaresOfActiveObjectsAtTheirWorldPosition) {
     testkit::TestEngine t;
@@ -35,10 +44,7 @@ TEST(RenderFrame, GathersTheFlaresOfActiveObjectsAtTheirWorldPosition) {
 // frame must show, and the order must follow the objects however often they were hidden and shown.
 TEST(RenderFrame, GathersMeshesInObjectOrderWithTheirCurrentMatrices) {
     testkit::TestEngine t;
-    eng::MeshData tri;
-    tri.vertices.resize(3);
-    tri.indices = {0, 1, 2};
-    t.engine().meshes().add("Tri", tri);
+    addTriangles(t, {"Tri"});
     t.writeScene("Meshes", R"([
         {"name": "Car", "position": [10, 0, 0], "children": [
             {"name": "Body", "position": [0, 1, 0], "components": [{"type": "MeshRenderer", "mesh": "Tri"}]}]},
@@ -132,11 +138,7 @@ TEST(RenderFrame, ARendererChangedAnyWayShowsRightInTheNextGatheredFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         testkit::TestEngine t;
-        eng::MeshData tri;
-        tri.vertices.resize(3);
-        tri.indices = {0, 1, 2};
-        t.engine().meshes().add("Tri", tri);
-        t.engine().meshes().add("Quad", tri);
+        addTriangles(t, {"Tri", "Quad"});
         eng::Material brick;
         brick.name = "Brick";
         brick.color = {1, 0, 0, 1};
@@ -186,10 +188,7 @@ TEST(RenderFrame, ARendererChangedAnyWayShowsRightInTheNextGatheredFrame) {
 // back in their objects' order however they were dropped.
 TEST(RenderFrame, RenderersShownAgainAfterMostWereHiddenKeepTheirObjectsOrder) {
     testkit::TestEngine t;
-    eng::MeshData tri;
-    tri.vertices.resize(3);
-    tri.indices = {0, 1, 2};
-    t.engine().meshes().add("Tri", tri);
+    addTriangles(t, {"Tri"});
     eng::Scene& s = t.emptyScene();
     std::vector<eng::Object*> crowd;
     for (int i = 0; i < 300; ++i) {
