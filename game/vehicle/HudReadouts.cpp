@@ -32,7 +32,7 @@ void fpsShow::onGui(eng::Gui& gui) {
     // Labels centre their text vertically, so a box shorter than the line would push the top of
     // the text off the screen; a box one line tall keeps it in the upper left.
     const float height = std::max(float(h * 2 / 100), fontSize * kLineHeight);
-    gui.label({0, 0}, {float(w), height}, text(), fontSize, {1, 0, 0, 1});
+    gui.label({kMargin, kMargin}, {float(w) - kMargin, height}, text(), fontSize, {1, 0, 0, 1});
 }
 
 void FpsBelirt::onCreate() { engine().display().targetFrameRate = kTargetFrameRate; }

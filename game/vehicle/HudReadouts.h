@@ -14,6 +14,8 @@ public:
 
     static constexpr float kSmoothing = 0.1f;  // share of each new frame time
     static constexpr float kLineHeight = 1.17f;  // of the UI font, in font sizes
+    // From the top and left edges, in UI reference pixels: in line with the equipment panel below.
+    static constexpr float kMargin = 50;
 
     float deltaTime = 0;  // smoothed real frame time, seconds
 

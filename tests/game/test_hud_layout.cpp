@@ -1,7 +1,7 @@
 // The driving HUD laid out on the two screen shapes the game is made for, 16:9 (1280 x 720) and
 // 4:3 (1024 x 768), with each way of steering: every control and readout inside the safe area,
-// none over another, none over the rear-view mirror. The frame-time line and the banner sit at the
-// screen's edge by design, and clear of everything else.
+// none over another, none over the rear-view mirror. The banner sits at the screen's edge by
+// design, and clear of everything else.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,14 +55,20 @@ std::vector<Element> mirrors(eng::Scene& scene, eng::Vec2 screen) {
     return out;
 }
 
-// The frame-time line as a slow frame writes it (its longest), and the banner at the top.
-std::vector<Element> atTheEdge(eng::Engine& engine) {
+// The frame-time line as a slow frame writes it (its longest).
+std::vector<Element> frameTimeLines(eng::Engine& engine) {
     std::vector<Element> out;
     for (const eng::UiItem& item : engine.ui().gui().items()) {
         if (item.text.find("fps") == std::string::npos) continue;
         const eng::Vec2 size = eng::measureText("100.0 ms (10 fps)", item.fontSize, item.bold);
         out.push_back({"frame-time line", {item.position, size}});
     }
+    return out;
+}
+
+// The banner at the top.
+std::vector<Element> atTheEdge(eng::Engine& engine) {
+    std::vector<Element> out;
     if (const eng::Object* banner = engine.scene()->find("Ads/BannerView"))
         out.push_back({banner->path(), banner->get<eng::Widget>()->rect()});
     return out;
@@ -73,7 +79,7 @@ struct Layout {
     int controlMode;  // "KontrolModu": 1 wheel, 2 arrows, 3 tilt
     int startGo;      // 0 free drive, 1 a race with its distance panel
     const char* scene = "OyunYedek";
-    std::size_t atEdge = 2;  // the frame-time line and the banner; the missions' "Gorev" has neither
+    std::size_t shownOnce = 1;  // of the frame-time line and of the banner; the missions' "Gorev" has neither
 };
 
 void PrintTo(const Layout& c, std::ostream* out) { *out << c.name; }
@@ -94,6 +100,9 @@ TEST_P(HudLayout, EverythingInsideTheSafeAreaAndNothingOverAnother) {
         std::vector<Element> hud;
         collect(*canvas, screen, hud);
         ASSERT_GT(hud.size(), 5u) << "the HUD was found";
+        const std::vector<Element> frameTime = frameTimeLines(engine_);
+        ASSERT_EQ(frameTime.size(), c.shownOnce) << "the frame-time line was found";
+        hud.insert(hud.end(), frameTime.begin(), frameTime.end());
         const std::vector<Element> mirror = mirrors(*engine_.scene(), screen);
         ASSERT_EQ(mirror.size(), 1u) << "the mirror is shown";
 
@@ -106,7 +115,7 @@ TEST_P(HudLayout, EverythingInsideTheSafeAreaAndNothingOverAnother) {
             EXPECT_FALSE(overlap(e.rect, mirror[0].rect)) << e.path << " " << describe(e.rect) << " covers the mirror";
         }
         const std::vector<Element> edge = atTheEdge(engine_);
-        ASSERT_EQ(edge.size(), c.atEdge) << "the frame-time line and the banner were found";
+        ASSERT_EQ(edge.size(), c.shownOnce) << "the banner was found";
         for (const Element& e : edge) {
             EXPECT_FALSE(overlap(e.rect, mirror[0].rect)) << e.path << " " << describe(e.rect) << " covers the mirror";
             hud.push_back(e);

@@ -174,15 +174,15 @@ TEST(fpsShow, ReadoutConvergesToTheSteadyFrameTime) {
     }
 }
 
-TEST(fpsShow, LabelSitsInTheTopLeftInRed) {
+TEST(fpsShow, LabelSitsInTheTopLeftInRedInsideTheHudMargin) {
     World w;
     w.at("Fps").add<game::fpsShow>();
     w.frames(1);
     const auto& items = w.engine().ui().gui().items();
     ASSERT_EQ(items.size(), 1u);
     const eng::UiItem& label = items[0];
-    EXPECT_EQ(label.position, eng::Vec2(0, 0));
-    EXPECT_EQ(label.size.x, eng::kUiReferenceWidth);
+    EXPECT_EQ(label.position, eng::Vec2(game::fpsShow::kMargin));
+    EXPECT_EQ(label.size.x, eng::kUiReferenceWidth - game::fpsShow::kMargin);
     EXPECT_GE(label.size.y, label.fontSize) << "the text's top stays on screen";
     EXPECT_EQ(label.align, eng::UiAlign::Left);
     EXPECT_EQ(label.fontSize, 1440 * 6 / 100);
