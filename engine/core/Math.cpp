@@ -4,13 +4,30 @@
 
 namespace eng {
 
+namespace {
+
+// A limb swings about one axis: its other two angles are zero, and their sines and cosines are
+// known exactly (a zero keeps its sign, as the sine's would).
+void cosSin(float radians, float& c, float& s) {
+    if (radians == 0) {
+        c = 1;
+        s = radians;
+        return;
+    }
+    c = std::cos(radians);
+    s = std::sin(radians);
+}
+
+}  // namespace
+
 Quat quatFromEuler(Vec3 d) {
     // Yaw * pitch * roll, multiplied out: every animated limb turns through this each frame, and
     // the general products spend most of their work on zeros.
     const Vec3 half = glm::radians(d) * 0.5f;
-    const float cx = std::cos(half.x), sx = std::sin(half.x);
-    const float cy = std::cos(half.y), sy = std::sin(half.y);
-    const float cz = std::cos(half.z), sz = std::sin(half.z);
+    float cx, sx, cy, sy, cz, sz;
+    cosSin(half.x, cx, sx);
+    cosSin(half.y, cy, sy);
+    cosSin(half.z, cz, sz);
     const float w = cy * cx, x = cy * sx, y = sy * cx, z = -(sy * sx);  // yaw * pitch
     return Quat(w * cz - z * sz, x * cz + y * sz, y * cz - x * sz, w * sz + z * cz);
 }

@@ -6,6 +6,12 @@
 
 namespace game {
 
+namespace {
+constexpr const char* kIdle = "Idle";
+constexpr const char* kWalk = "Walk";
+constexpr const char* kJump = "Jump";
+}  // namespace
+
 void WalkAnimation::bind(eng::Binder<WalkAnimation>& b) {
     b.field("strideSpeed", &WalkAnimation::strideSpeed).field("standingSpeed", &WalkAnimation::standingSpeed);
 }
@@ -23,9 +29,9 @@ void WalkAnimation::update() {
     lastPosition_ = position;
     if (!animator_ || dt <= 0) return;
     const float speed = glm::length(eng::Vec2(moved.x, moved.z)) / dt;
-    const char* state = character_ && !character_->onGround() ? "Jump" : speed < standingSpeed ? "Idle" : "Walk";
+    const char* state = character_ && !character_->onGround() ? kJump : speed < standingSpeed ? kIdle : kWalk;
     if (animator_->state() != state) animator_->play(state);
-    animator_->speed = state == std::string("Walk") && strideSpeed > 0 ? speed / strideSpeed : 1.f;
+    animator_->speed = state == kWalk && strideSpeed > 0 ? speed / strideSpeed : 1.f;
 }
 
 }  // namespace game

@@ -360,7 +360,9 @@ TEST(EulerAngles, FollowTheDocumentedAxesAndOrder) {
 }
 
 TEST(EulerAngles, AreYawThenPitchThenRollAboutTheAxes) {
-    const Vec3 cases[] = {{10, 20, 30}, {-45, 170, -120}, {89, -60, 10}, {0, -90, 45}, {-30, 0, -75}, {180, 180, 180}};
+    // One axis or two at zero (a limb's swing), negative zeros included, as well as all three.
+    const Vec3 cases[] = {{10, 20, 30}, {-45, 170, -120}, {89, -60, 10},     {0, -90, 45},
+                          {-30, 0, -75}, {180, 180, 180}, {-28, -0.f, -0.f}, {0, 0, 0}};
     for (Vec3 e : cases) {
         const Quat turns = eng::angleAxis(e.y, eng::kUp) * eng::angleAxis(e.x, eng::kRight) * eng::angleAxis(e.z, eng::kForward);
         EXPECT_TRUE(sameRotation(turns, eng::quatFromEuler(e))) << e.x << " " << e.y << " " << e.z;
