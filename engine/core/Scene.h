@@ -79,6 +79,12 @@ public:
         forEachComponent<T>([&](T& c) { all.push_back(&c); });
         return all;
     }
+    // How many components of exactly type T the scene holds, inactive ones included: room to make.
+    template <class T>
+    std::size_t countComponents() const {
+        const auto it = byType_.find(typeKey<T>());
+        return it == byType_.end() ? 0 : it->second.items.size();
+    }
     // What the renderer and the UI gather each frame; f must not add components.
     template <class T, class F>
     void forEachComponent(F&& f) const {

@@ -64,6 +64,10 @@ void MeshRendererList::show(MeshRenderer& r) {
     if (r.entry_ == MeshRenderer::kNoEntry) {
         // Objects made later have later slots, so a renderer made mid-game usually goes last.
         if (!entries_.empty() && entries_.back().slot > r.transformSlot()) sorted_ = false;
+        // Room for every renderer of the scene, hidden ones included, so that one first shown
+        // mid-game (a traffic light's lamp) costs no allocation in that frame.
+        if (entries_.size() == entries_.capacity())
+            entries_.reserve(std::max(entries_.size() * 2, r.scene().countComponents<MeshRenderer>()));
         r.entry_ = std::uint32_t(entries_.size());
         entries_.push_back({r.transformSlot(), kNoMesh, {}, nullptr, &r, kTextureUnknown, kNotLookedFor, false});
         ++hidden_;
