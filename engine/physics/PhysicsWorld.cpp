@@ -47,13 +47,23 @@ float clamp01(float v) { return std::min(1.f, std::max(0.f, v)); }
 
 }  // namespace
 
+// A collider as a contact names it: its object, its Rigidbody's object when that is another
+// one (which hears the contact too), and its id, which orders reports.
+struct ContactPart {
+    Object* object = nullptr;
+    Object* bodyObject = nullptr;
+    std::uint32_t id = 0;
+};
+
 // One Bullet collision object: a Rigidbody's compound body, or a collider on its own. It watches
 // the object it follows, which links it in for the step to find when the object moves.
 struct PhysicsBody : MoveWatcher {
     Rigidbody* rigidbody = nullptr;
     Collider* alone = nullptr;
     Rigidbody* ridesOn = nullptr;  // for a collider on its own: the Rigidbody above it when built
+    bool trigger = false;          // for a collider on its own: whether it was a trigger when built
     std::vector<Collider*> parts;  // a Rigidbody's solid colliders, in compound child order
+    std::vector<ContactPart> contactParts;  // the same, as contact collection reads them
     std::unique_ptr<btCollisionObject> object;
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
@@ -67,26 +77,39 @@ struct PhysicsBody : MoveWatcher {
 
     Rigidbody* owner() const { return rigidbody ? rigidbody : ridesOn; }
     Object& follows() const { return rigidbody ? rigidbody->object() : alone->object(); }
-    bool trigger() const { return alone && alone->isTrigger; }
     bool ghost() const { return alone && alone->isGhost(); }
     bool dynamic() const { return rigidbody && !rigidbody->appliedKinematic_; }
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
-    Collider* partAt(int index) const {
-        if (alone) return alone;
-        return index >= 0 && index < static_cast<int>(parts.size()) ? parts[static_cast<std::size_t>(index)] : nullptr;
-    }
     btVector3 velocityAt(const btVector3& point) const {
         return velocity + spin.cross(point - object->getWorldTransform().getOrigin());
     }
+};
 
-    static bool pairs(const PhysicsBody& a, const PhysicsBody& b) {
-        if ((a.rigidbody && a.parts.empty()) || (b.rigidbody && b.parts.empty())) return false;
-        if (a.ghost() || b.ghost()) return true;  // a character meets everything, like a dynamic body
-        const Rigidbody* ra = a.owner();
-        const Rigidbody* rb = b.owner();
-        if ((!ra && !rb) || ra == rb) return false;
-        if (a.trigger() || b.trigger()) return true;
-        return a.dynamic() || b.dynamic();
+// What the pair filter and contact collection read of one collision object, in a dense list
+// indexed by the object's user index: a pair then reads one small record per side rather than
+// the body, its components and their objects.
+struct alignas(64) BodyRecord {
+    enum : std::uint8_t { kTrigger = 1, kGhost = 2, kDynamic = 4, kNoParts = 8, kAlone = 16 };
+    ContactPart first;                   // the collider on its own, or a compound's first child
+    const ContactPart* parts = nullptr;  // a compound's children
+    const Rigidbody* owner = nullptr;
+    PhysicsBody* body = nullptr;
+    std::uint32_t partCount = 0;
+    std::uint8_t flags = 0;
+
+    bool has(std::uint8_t flag) const { return (flags & flag) != 0; }
+    const ContactPart* partAt(int index) const {
+        if (has(kAlone) || (index == 0 && partCount > 0)) return &first;
+        return index > 0 && static_cast<std::uint32_t>(index) < partCount ? &parts[index] : nullptr;
+    }
+
+    static bool pairs(const BodyRecord& a, const BodyRecord& b) {
+        const std::uint8_t either = a.flags | b.flags;
+        if (either & kNoParts) return false;
+        if (either & kGhost) return true;  // a character meets everything, like a dynamic body
+        if ((!a.owner && !b.owner) || a.owner == b.owner) return false;
+        if (either & kTrigger) return true;
+        return (either & kDynamic) != 0;
     }
 };
 
@@ -94,23 +117,26 @@ namespace {
 
 PhysicsBody* bodyOf(const btCollisionObject* o) { return o ? static_cast<PhysicsBody*>(o->getUserPointer()) : nullptr; }
 
+int recordIndexOf(const btBroadphaseProxy* p) { return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex(); }
+
 struct PairFilter : btOverlapFilterCallback {
+    explicit PairFilter(const std::vector<BodyRecord>& r) : records(r) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const PhysicsBody* a = bodyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-        const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-        if (!a || !b)  // someone else's object: Bullet's own group test
+        const int a = recordIndexOf(p0), b = recordIndexOf(p1);
+        if (a < 0 || b < 0)  // someone else's object: Bullet's own group test
             return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
                    (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
-        return PhysicsBody::pairs(*a, *b);
+        return BodyRecord::pairs(records[static_cast<std::size_t>(a)], records[static_cast<std::size_t>(b)]);
     }
+    const std::vector<BodyRecord>& records;
 };
 
 // A contact as seen after one step; `a` is the collider with the lower id.
 struct Touch {
     std::uint64_t key = 0;
     int manifold = 0;  // which of equal keys came first
-    Collider* a = nullptr;
-    Collider* b = nullptr;
+    Object* a = nullptr;  // the colliders' objects
+    Object* b = nullptr;
     Object* aBody = nullptr;  // the Rigidbody's object when it is not the collider's own
     Object* bBody = nullptr;
     bool trigger = false;
@@ -118,11 +144,6 @@ struct Touch {
     Vec3 normalOnB{0};  // from b towards a
     float speed = 0;
 };
-
-Object* bodyObjectOf(const PhysicsBody& body, const Collider& c) {
-    const Rigidbody* rb = body.owner();
-    return rb && &rb->object() != &c.object() ? &rb->object() : nullptr;
-}
 
 using Hook = void (Component::*)(const Contact&);
 
@@ -139,10 +160,10 @@ void deliverTo(Object* object, Hook hook, const Contact& contact) {
 }
 
 void deliver(const Touch& t, Hook hook) {
-    deliverTo(&t.a->object(), hook, Contact{&t.b->object(), t.pointOnB, t.normalOnB, t.speed});
-    deliverTo(t.aBody, hook, Contact{&t.b->object(), t.pointOnB, t.normalOnB, t.speed});
-    deliverTo(&t.b->object(), hook, Contact{&t.a->object(), t.pointOnA, -t.normalOnB, t.speed});
-    deliverTo(t.bBody, hook, Contact{&t.a->object(), t.pointOnA, -t.normalOnB, t.speed});
+    deliverTo(t.a, hook, Contact{t.b, t.pointOnB, t.normalOnB, t.speed});
+    deliverTo(t.aBody, hook, Contact{t.b, t.pointOnB, t.normalOnB, t.speed});
+    deliverTo(t.b, hook, Contact{t.a, t.pointOnA, -t.normalOnB, t.speed});
+    deliverTo(t.bBody, hook, Contact{t.a, t.pointOnA, -t.normalOnB, t.speed});
 }
 
 bool hasKey(const std::vector<Touch>& list, std::uint64_t key) {
@@ -283,13 +304,14 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsBody*> builtRigidbodies;  // the built bodies of Rigidbodies
     std::vector<PhysicsBody*> ghosts;
     std::vector<PhysicsBody*> awakeDynamic;  // dynamic bodies active before the step: they write back
+    std::vector<std::unique_ptr<PhysicsBody>> bodies;
+    std::vector<BodyRecord> records;  // beside `bodies`, slot for slot
     StepWorld world{&dispatcher, &broadphase, &solver, &config, builtRigidbodies, ghosts, awakeDynamic};
-    PairFilter filter;
+    PairFilter filter{records};
     btGhostPairCallback ghostPairs;  // keeps each ghost's own list of overlaps
 
     std::vector<Rigidbody*> rigidbodies;  // registered
     std::vector<Collider*> colliders;
-    std::vector<std::unique_ptr<PhysicsBody>> bodies;
     std::vector<Rigidbody*> changedRigidbodies;  // enabled or disabled since the last step
     std::vector<Collider*> changedColliders;
     std::vector<Touch> touching;  // the last step's contacts, by key
@@ -381,8 +403,7 @@ struct PhysicsWorld::Impl {
             if (c->owner_ && !standsAlone(*c) && !skip) rebuild(*c->owner_);
         }
         for (Collider* c : affected)
-            if (c->alone_ && !(c->registered_ && standsAlone(*c) && !c->skipped_ && c->alone_->ridesOn == c->owner_))
-                destroyBody(*c->alone_);
+            if (c->alone_ && !keepsItsBody(*c)) destroyBody(*c->alone_);
         for (Rigidbody* rb : rebuilt)
             if (rb->bullet_) destroyBody(*bodyOf(rb->bullet_));
         sortByOrder(rebuilt);
@@ -393,6 +414,12 @@ struct PhysicsWorld::Impl {
         sortByOrder(affected);
         for (Collider* c : affected)
             if (c->registered_ && standsAlone(*c) && !c->skipped_ && !c->alone_) buildAlone(*c);
+    }
+
+    // A collider on its own keeps its body while it stands alone on the same Rigidbody, as the
+    // same kind: re-enabled in one frame as the other kind, it is built again.
+    static bool keepsItsBody(const Collider& c) {
+        return c.registered_ && standsAlone(c) && !c.skipped_ && c.alone_->ridesOn == c.owner_ && c.alone_->trigger == c.isTrigger;
     }
 
     void follow(PhysicsBody& b) {
@@ -433,21 +460,56 @@ struct PhysicsWorld::Impl {
         const std::size_t slot = b.slot;
         bodies[slot] = std::move(bodies.back());
         bodies[slot]->slot = slot;
+        bodies[slot]->object->setUserIndex(static_cast<int>(slot));
         bodies.pop_back();
+        records[slot] = records.back();
+        records.pop_back();
     }
 
+    // Its record first: Bullet pairs a new object as it is added.
     void keep(std::unique_ptr<PhysicsBody> b) {
         follow(*b);
-        addToWorld(*b);
         b->slot = bodies.size();
+        b->object->setUserIndex(static_cast<int>(b->slot));
+        records.push_back(recordOf(*b));
+        addToWorld(*b);
         bodies.push_back(std::move(b));
+    }
+
+    static ContactPart contactPart(Collider& c, const Rigidbody* owner) {
+        Object* body = owner && &owner->object() != &c.object() ? &owner->object() : nullptr;
+        return ContactPart{&c.object(), body, c.id_};
+    }
+
+    static BodyRecord recordOf(PhysicsBody& b) {
+        BodyRecord r;
+        r.owner = b.owner();
+        r.body = &b;
+        if (b.alone) {
+            r.first = contactPart(*b.alone, b.ridesOn);
+            r.partCount = 1;
+            r.flags = BodyRecord::kAlone | (b.trigger ? BodyRecord::kTrigger : 0) | (b.ghost() ? BodyRecord::kGhost : 0);
+            return r;
+        }
+        r.partCount = static_cast<std::uint32_t>(b.contactParts.size());
+        if (r.partCount > 0) {
+            r.first = b.contactParts.front();
+            r.parts = b.contactParts.data();
+        } else {
+            r.flags |= BodyRecord::kNoParts;
+        }
+        if (b.dynamic()) r.flags |= BodyRecord::kDynamic;
+        return r;
     }
 
     void buildRigidbody(Rigidbody& rb, std::vector<Collider*> parts) {
         auto b = std::make_unique<PhysicsBody>();
         b->rigidbody = &rb;
         b->parts = std::move(parts);
-        for (Collider* c : b->parts) c->partOf_ = &rb;
+        for (Collider* c : b->parts) {
+            c->partOf_ = &rb;
+            b->contactParts.push_back(contactPart(*c, &rb));
+        }
         Object& o = rb.object();
         const btTransform pose = objectPose(o);
         const btTransform toBody = pose.inverse();
@@ -502,6 +564,7 @@ struct PhysicsWorld::Impl {
         auto b = std::make_unique<PhysicsBody>();
         b->alone = &c;
         b->ridesOn = c.owner_;
+        b->trigger = c.isTrigger;
         b->shape = c.makeShape(lossyScale(c.object()));
         if (c.isGhost()) {
             b->object = std::make_unique<btPairCachingGhostObject>();
@@ -535,7 +598,7 @@ struct PhysicsWorld::Impl {
 
     void addToWorld(PhysicsBody& b) {
         const int all = btBroadphaseProxy::AllFilter;
-        if (b.trigger()) {
+        if (b.trigger) {
             world.addCollisionObject(b.object.get(), btBroadphaseProxy::SensorTrigger, all);
         } else if (b.ghost()) {
             world.addCollisionObject(b.object.get(), btBroadphaseProxy::CharacterFilter, all);
@@ -588,6 +651,7 @@ struct PhysicsWorld::Impl {
         // Out and in again, so that Bullet sorts the body's pairs by its new kind.
         world.removeRigidBody(b.rigid());
         setKind(b);
+        records[b.slot] = recordOf(b);
         addToWorld(b);
     }
 
@@ -663,29 +727,34 @@ struct PhysicsWorld::Impl {
         balancedLeaves = resting.m_leaves;
     }
 
-    // The contact a manifold's deepest point makes; false when it belongs to no collider.
-    static bool touchOf(const btPersistentManifold& m, const PhysicsBody& b0, const PhysicsBody& b1, Touch& t) {
-        t.trigger = b0.trigger() || b1.trigger();
+    // The contact a manifold's deepest point makes; false when it belongs to no collider. Where
+    // and how fast they touch is read only for a contact that will be told this step: a
+    // trigger's on every step, a collision's on the step it begins (most are bodies at rest).
+    bool touchOf(const btPersistentManifold& m, const BodyRecord& b0, const BodyRecord& b1, Touch& t) const {
+        t.trigger = ((b0.flags | b1.flags) & BodyRecord::kTrigger) != 0;
         int deepest = 0;
         for (int j = 1; j < m.getNumContacts(); ++j)
             if (m.getContactPoint(j).getDistance() < m.getContactPoint(deepest).getDistance()) deepest = j;
         const btManifoldPoint& p = m.getContactPoint(deepest);
-        Collider* c0 = b0.partAt(p.m_index0);
-        Collider* c1 = b1.partAt(p.m_index1);
+        const ContactPart* c0 = b0.partAt(p.m_index0);
+        const ContactPart* c1 = b1.partAt(p.m_index1);
         if (!c0 || !c1) return false;
-        const bool swap = c1->id_ < c0->id_;
-        t.a = swap ? c1 : c0;
-        t.b = swap ? c0 : c1;
-        t.aBody = bodyObjectOf(swap ? b1 : b0, *t.a);
-        t.bBody = bodyObjectOf(swap ? b0 : b1, *t.b);
-        t.key = (static_cast<std::uint64_t>(t.a->id_) << 32) | t.b->id_;
+        const bool swap = c1->id < c0->id;
+        const ContactPart& a = swap ? *c1 : *c0;
+        const ContactPart& b = swap ? *c0 : *c1;
+        t.a = a.object;
+        t.b = b.object;
+        t.aBody = a.bodyObject;
+        t.bBody = b.bodyObject;
+        t.key = (static_cast<std::uint64_t>(a.id) << 32) | b.id;
+        if (!t.trigger && hasKey(before, t.key)) return true;
         const Vec3 on0 = fromBt(p.getPositionWorldOnA()), on1 = fromBt(p.getPositionWorldOnB());
         const Vec3 normal = fromBt(p.m_normalWorldOnB);  // from body 1 towards body 0
         t.pointOnA = swap ? on1 : on0;
         t.pointOnB = swap ? on0 : on1;
         t.normalOnB = swap ? -normal : normal;
         const btVector3 at = p.getPositionWorldOnB();
-        t.speed = (b0.velocityAt(at) - b1.velocityAt(at)).length();
+        t.speed = (b0.body->velocityAt(at) - b1.body->velocityAt(at)).length();
         return true;
     }
 
@@ -695,11 +764,10 @@ struct PhysicsWorld::Impl {
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             if (m->getNumContacts() == 0) continue;
-            const PhysicsBody* b0 = bodyOf(m->getBody0());
-            const PhysicsBody* b1 = bodyOf(m->getBody1());
-            if (!b0 || !b1) continue;
+            const int r0 = m->getBody0()->getUserIndex(), r1 = m->getBody1()->getUserIndex();
+            if (r0 < 0 || r1 < 0) continue;
             Touch t;
-            if (touchOf(*m, *b0, *b1, t)) {
+            if (touchOf(*m, records[static_cast<std::size_t>(r0)], records[static_cast<std::size_t>(r1)], t)) {
                 t.manifold = i;
                 now.push_back(t);
             }

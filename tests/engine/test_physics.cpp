@@ -304,6 +304,50 @@ TEST(Physics, WhichPairsReportContacts) {
     }
 }
 
+// Whether two colliders pair is settled by what each was when last built or switched: a change
+// of kind mid-run must reach the pair test and the reports.
+TEST(Physics, ACollidersNewKindDecidesItsPairsAndReports) {
+    struct Case {
+        const char* what;
+        bool zoneTrigger, carKinematic;
+        float carX;  // the zone stands at 0, 2 m wide
+        std::function<void(Object& zone, Object& car)> change;
+        std::vector<std::string> heard;  // by the zone, two steps before the change and two after
+    };
+    auto retrigger = [](Object& zone, bool trigger) {
+        BoxCollider& c = *zone.get<BoxCollider>();
+        c.setEnabled(false);
+        c.isTrigger = trigger;
+        c.setEnabled(true);
+    };
+    const std::vector<Case> cases = {
+        {"a solid made a trigger", false, true, 0.5f, [&](Object& zone, Object&) { retrigger(zone, true); },
+         {"enter Car", "stay Car"}},
+        {"a trigger made solid", true, true, 0.5f, [&](Object& zone, Object&) { retrigger(zone, false); },
+         {"enter Car", "stay Car", "exit Car"}},
+        {"a kinematic body made dynamic", false, true, 0.5f,
+         [](Object&, Object& car) { car.get<Rigidbody>()->isKinematic = false; }, {"hit Car"}},
+        {"a dynamic body frozen, then moved into the zone", false, false, 5,
+         [](Object&, Object& car) {
+             car.get<Rigidbody>()->setKinematic(true);
+             car.setPosition(Vec3(0.5f, 5, 0));
+         },
+         {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Yard y;
+        Object& zone = y.box("Zone", Vec3(0, 5, 0), Vec3(2), k.zoneTrigger);
+        Object& car = y.box("Car", Vec3(k.carX, 5, 0), Vec3(1));
+        y.body(car, k.carKinematic).useGravity = false;
+        Recorder& atZone = y.listen(zone);
+        y.steps(2);
+        k.change(zone, car);
+        y.steps(2);
+        EXPECT_EQ(atZone.log, k.heard);
+    }
+}
+
 TEST(Physics, CollidersOfOneBodyNeverTouchEachOther) {
     Yard y;
     Object& car = y.car("Car", Vec3(0, 1, 0));
