@@ -54,7 +54,7 @@ Vec3 Transforms::inverseTransformPoint(TransformSlot slot, Vec3 point) const {
     if (w.identity) return point;
     Chunk& c = chunk(slot);
     const std::size_t i = slot % kChunk;
-    if (c.inverseVersions[i] != w.version) {
+    if (c.inverseVersions[i] != std::uint32_t(w.version)) {
         c.inverses[i] = glm::inverse(c.matrices[i]);
         c.inverseVersions[i] = w.version;
     }

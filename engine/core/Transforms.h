@@ -15,7 +15,8 @@ namespace eng {
 using TransformSlot = std::uint32_t;
 inline constexpr TransformSlot kNoSlot = ~TransformSlot(0);
 
-struct LocalTransform {
+// A line each: a move reads and writes its entry in one cache line.
+struct alignas(64) LocalTransform {
     Vec3 position{0};
     TransformSlot parent = kNoSlot;
     Quat rotation{1, 0, 0, 0};
@@ -28,20 +29,22 @@ struct LocalTransform {
 // Stale here means stale in the whole subtree, so marking stops at an entry already stale and
 // moving a parent of many children stays cheap. The matrix is made only when asked for: many
 // readers want just the position and rotation. Grouping objects often sit at the origin, and
-// `identity` lets their children skip the arithmetic.
-struct WorldTransform {
+// `identity` lets their children skip the arithmetic. Two entries fill a cache line exactly, so a
+// reader of the position and rotation touches one line.
+struct alignas(32) WorldTransform {
     Vec3 position{0};
-    // Changes whenever the world transform does. 32 bits keep an entry small; a reader would
-    // have to miss four billion changes of one object to be fooled by the wrap.
-    std::uint32_t version = 0;
-    Quat rotation{1, 0, 0, 0};
-    bool stale = true;
-    bool matrixStale = true;
-    bool identity = false;  // the matrix and the rotation are the identity
+    std::uint32_t stale : 1 = true;
+    std::uint32_t matrixStale : 1 = true;
+    std::uint32_t identity : 1 = false;  // the matrix and the rotation are the identity
     // A child was brought up to date since this entry last went stale; if not, every child is
     // stale still and a move need not visit them (a car's wheels and lamps go unread headless).
-    bool childFresh = false;
+    std::uint32_t childFresh : 1 = false;
+    // Changes whenever the world transform does, wrapping at 2^28: a reader would have to miss
+    // that many changes of one object to be fooled.
+    std::uint32_t version : 28 = 0;
+    Quat rotation{1, 0, 0, 0};
 };
+static_assert(sizeof(WorldTransform) == 32);
 
 class Transforms {
 public:
@@ -92,7 +95,8 @@ public:
 private:
     // Big enough that a pass rarely changes chunk, small enough that an empty scene costs little.
     static constexpr std::size_t kChunk = 512;
-    struct Chunk {
+    // Aligned so that every matrix and entry starts a cache line (or half of one).
+    struct alignas(64) Chunk {
         WorldTransform worlds[kChunk];
         LocalTransform locals[kChunk];
         Mat4 matrices[kChunk];
