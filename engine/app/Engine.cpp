@@ -141,8 +141,10 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
 }
 
 void Engine::buildRenderFrame(RenderFrame& frame) {
-    frame.clear();
-    if (!scene_) return;
+    if (!scene_) {
+        frame.clear();
+        return;
+    }
     gatherScene(*scene_, frame);
     ui_->buildItems(*scene_, frame.ui);
     const auto gui = ui_->gui().items();

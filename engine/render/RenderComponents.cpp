@@ -69,7 +69,8 @@ void MeshRendererList::show(MeshRenderer& r) {
         if (entries_.size() == entries_.capacity())
             entries_.reserve(std::max(entries_.size() * 2, r.scene().countComponents<MeshRenderer>()));
         r.entry_ = std::uint32_t(entries_.size());
-        entries_.push_back({r.transformSlot(), kNoMesh, {}, nullptr, &r, kTextureUnknown, kNotLookedFor, false});
+        entries_.push_back(
+            {r.transformSlot(), kNoMesh, {}, nullptr, &r, kTextureUnknown, kNotLookedFor, kNotDrawn, 0, false});
         ++hidden_;
     }
     Entry& e = entries_[r.entry_];
@@ -99,14 +100,35 @@ void MeshRendererList::forget(MeshRenderer& r) {
 void MeshRendererList::refresh(MeshRenderer& r) {
     if (r.entry_ == MeshRenderer::kNoEntry) return;
     Entry& e = entries_[r.entry_];
+    if (r.material_ != e.material) noteMaterial(r.material_);
     e.mesh = r.cached_;
     e.meshesSeen = kNotLookedFor;
     e.color = r.color_;
     e.material = r.material_;
     e.texture = r.texturedBy_ == r.material_ ? r.texture_ : kTextureUnknown;
+    e.drawn = kNotDrawn;
 }
 
-std::vector<MeshRendererList::Entry>& MeshRendererList::entries() {
+void MeshRendererList::noteMaterial(const Material* m) {
+    if (!m) return;
+    for (const Look& look : looks_)
+        if (look.material == m) return;
+    looks_.push_back({m, m->color, m->emission, m->textureOffset});
+}
+
+// A handful of materials, against thousands of items that would each read theirs.
+bool MeshRendererList::looksChanged() {
+    bool changed = false;
+    for (Look& look : looks_) {
+        const Material& m = *look.material;
+        if (look.color == m.color && look.emission == m.emission && look.textureOffset == m.textureOffset) continue;
+        look = {&m, m.color, m.emission, m.textureOffset};
+        changed = true;
+    }
+    return changed;
+}
+
+void MeshRendererList::tidy() {
     // Hidden entries are dropped once they are most of the list (a hidden city, destroyed cars);
     // their renderers come back at the end when shown again.
     if (hidden_ > 64 && hidden_ * 2 > entries_.size()) {
@@ -122,7 +144,52 @@ std::vector<MeshRendererList::Entry>& MeshRendererList::entries() {
         sorted_ = true;
         renumber();
     }
-    return entries_;
+}
+
+namespace {
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+std::uint64_t lastMark = 0;  // marks frames gathered by any list, so no two share one
+}  // namespace
+
+void MeshRendererList::gather(const Transforms& transforms, std::uint32_t meshCount, RenderFrame& frame) {
+    tidy();
+    std::vector<DrawItem>& draws = frame.draws;
+    const bool kept = gathered_ != 0 && frame.drawsMark == gathered_ && draws.size() == gatheredCount_;
+    if (!kept) draws.clear();
+    const bool recoloured = looksChanged();
+    std::uint32_t out = 0;
+    for (Entry& e : entries_) {
+        if (!e.shown) continue;
+        if (e.mesh == kNoMesh) {
+            if (e.meshesSeen == meshCount) continue;
+            e.meshesSeen = meshCount;
+            if ((e.mesh = e.owner->meshId()) == kNoMesh) continue;
+        }
+        const Material* m = e.material;
+        const std::uint32_t version = transforms.version(e.slot);
+        if (kept && e.drawn == out && e.version == version) {
+            if (m && recoloured) {
+                DrawItem& d = draws[out];
+                d.color = times(m->color, e.color);
+                d.emission = m->emission;
+                d.textureOffset = m->textureOffset;
+            }
+            ++out;
+            continue;
+        }
+        if (m && e.texture == kTextureUnknown) e.texture = e.owner->textureId();
+        // Every field given: an item made empty first would be cleared byte by byte.
+        const DrawItem item{e.mesh, transforms.worldMatrix(e.slot), m ? times(m->color, e.color) : e.color,
+                            m ? m->emission : Color{0, 0, 0, 0}, m ? e.texture : kNoTexture,
+                            m ? m->textureOffset : Vec2(0)};
+        if (out < draws.size()) draws[out] = item;
+        else draws.push_back(item);
+        e.drawn = out++;
+        e.version = version;
+    }
+    draws.resize(out);
+    gatheredCount_ = out;
+    frame.drawsMark = gathered_ = ++lastMark;
 }
 
 // Only the renderers added since the last frame are out of order: they are sorted alone and
@@ -242,27 +309,12 @@ CameraView viewOf(const Camera& c) {
     return v;
 }
 
-Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
 // From the scene's lists of active components, so hidden courses and cities cost nothing here.
 // The meshes' matrices are read by slot, in slot order: the objects themselves stay untouched.
 void gatherComponents(Scene& scene, RenderFrame& frame) {
     const Transforms& transforms = scene.transforms();
     const auto meshCount = std::uint32_t(scene.services().get<MeshLibrary>().size());
-    for (MeshRendererList::Entry& e : scene.attached<MeshRendererList>().entries()) {
-        if (!e.shown) continue;
-        if (e.mesh == kNoMesh) {
-            if (e.meshesSeen == meshCount) continue;
-            e.meshesSeen = meshCount;
-            if ((e.mesh = e.owner->meshId()) == kNoMesh) continue;
-        }
-        // Every field given: an item made empty first would be cleared byte by byte.
-        const Material* m = e.material;
-        if (m && e.texture == kTextureUnknown) e.texture = e.owner->textureId();
-        frame.draws.push_back(DrawItem{e.mesh, transforms.worldMatrix(e.slot), m ? times(m->color, e.color) : e.color,
-                                       m ? m->emission : Color{0, 0, 0, 0}, m ? e.texture : kNoTexture,
-                                       m ? m->textureOffset : Vec2(0)});
-    }
+    scene.attached<MeshRendererList>().gather(transforms, meshCount, frame);
     scene.forEachActiveComponent<Light>([&](const Light& l) {
         const TransformSlot slot = l.transformSlot();
         frame.lights.push_back({l.spot ? LightKind::Spot : LightKind::Point, transforms.position(slot),
@@ -280,7 +332,7 @@ void gatherComponents(Scene& scene, RenderFrame& frame) {
 }  // namespace
 
 void gatherScene(Scene& scene, RenderFrame& frame) {
-    frame.clear();
+    frame.clearAllButDraws();
     if (const Camera* cam = mainCamera(scene)) frame.camera = viewOf(*cam);
     const RenderSettings& rs = scene.render();
     Environment& env = frame.environment;

@@ -72,22 +72,41 @@ public:
         // The library's size when the mesh was last not found: it is looked for again only
         // once meshes were added.
         std::uint32_t meshesSeen;
+        // Where its item was written in the frame last gathered, for the world version then:
+        // kNotDrawn once anything about the renderer changed or it was shown again.
+        std::uint32_t drawn;
+        std::uint32_t version;
         bool shown;
     };
+    static constexpr std::uint32_t kNotDrawn = ~std::uint32_t(0);
     void show(MeshRenderer& r);
     void hide(MeshRenderer& r);
     void forget(MeshRenderer& r);
     void refresh(MeshRenderer& r);
-    // In slot order; hidden entries are left for the caller to skip.
-    std::vector<Entry>& entries();
+    // The shown renderers' items, in slot order. Into the frame this list gathered last, an item
+    // in its old place whose object did not move and whose renderer did not change is not
+    // written again: most of a city stands still from frame to frame.
+    void gather(const Transforms& transforms, std::uint32_t meshCount, RenderFrame& frame);
 
 private:
+    // A material's part of an item, kept to tell a material changed in place (a garage's paint).
+    struct Look {
+        const Material* material;
+        Color color, emission;
+        Vec2 textureOffset;
+    };
+    void tidy();
     void sortLate();
     void renumber();
+    void noteMaterial(const Material* m);
+    bool looksChanged();
     std::vector<Entry> entries_;
     std::vector<Entry> late_;  // scratch for sortLate, kept to spare the allocation
+    std::vector<Look> looks_;  // every material an entry has had
     std::size_t hidden_ = 0;
     bool sorted_ = true;
+    std::uint64_t gathered_ = 0;  // the mark of the frame gathered last, and its item count
+    std::size_t gatheredCount_ = 0;
 };
 
 class Camera : public Component {

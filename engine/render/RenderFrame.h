@@ -103,8 +103,15 @@ struct RenderFrame {
     std::vector<ParticleItem> particles;
     std::vector<FlareItem> flares;
     std::vector<UiItem> ui;  // back to front
+    // Set by the gathering that wrote `draws`, so that the next one into this frame may leave
+    // the items that did not change as they are; 0 for draws written by anything else.
+    std::uint64_t drawsMark = 0;
     void clear() {
+        clearAllButDraws();
         draws.clear();
+        drawsMark = 0;
+    }
+    void clearAllButDraws() {
         lights.clear();
         particles.clear();
         flares.clear();

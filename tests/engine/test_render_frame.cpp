@@ -184,6 +184,85 @@ TEST(RenderFrame, ARendererChangedAnyWayShowsRightInTheNextGatheredFrame) {
     }
 }
 
+// Gathering into the frame of the last gathering leaves the items that did not change as they
+// were. Two engines play the same steps; one gathers into one frame all along, the other into a
+// fresh frame each time, and their items must be the same after every step.
+TEST(RenderFrame, ItemsKeptFromTheFrameBeforeEqualItemsGatheredAfresh) {
+    struct Side {
+        testkit::TestEngine t;
+        eng::Material* paint = nullptr;
+        eng::Object& at(const char* path) { return *t.scene().find(path); }
+        eng::MeshRenderer& renderer(const char* path) { return *at(path).get<eng::MeshRenderer>(); }
+    };
+    Side kept, fresh;
+    for (Side* side : {&kept, &fresh}) {
+        addTriangles(side->t, {"Tri"});
+        eng::Material paint;
+        paint.name = "Paint";
+        paint.color = {1, 0, 0, 1};
+        side->paint = &side->t.engine().assets().addMaterial(paint);
+        side->t.writeScene("Street", R"([
+            {"name": "A", "position": [1, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "Tri"}]},
+            {"name": "B", "position": [2, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "Tri"}]},
+            {"name": "Town", "children": [{"name": "Car", "position": [5, 0, 0], "children": [
+                {"name": "Body", "position": [0, 1, 0],
+                 "components": [{"type": "MeshRenderer", "mesh": "Tri", "material": "Paint"}]},
+                {"name": "Wheel", "position": [1, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "Tri"}]}]}]},
+            {"name": "C", "position": [9, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "Tri"}]}
+        ])");
+        ASSERT_TRUE(side->t.load("Street").empty());
+    }
+    eng::RenderFrame frame;
+    struct Step {
+        const char* change;
+        std::function<void(Side&)> apply;
+        std::function<void(eng::RenderFrame&)> meanwhile = {};  // done to the kept frame alone
+    };
+    const Step steps[] = {
+        {"nothing", [](Side&) {}},
+        {"a parent moved", [](Side& s) { s.at("Town/Car").setPosition({6, 0, 0}); }},
+        {"a grandparent turned", [](Side& s) { s.at("Town").setEulerAngles({0, 90, 0}); }},
+        {"the first hidden, so every later item moves up a place", [](Side& s) { s.renderer("A").setEnabled(false); }},
+        {"the next hidden and the first shown again where the next was drawn",
+         [](Side& s) {
+             s.renderer("B").setEnabled(false);
+             s.renderer("A").setEnabled(true);
+         }},
+        {"the next shown again", [](Side& s) { s.renderer("B").setEnabled(true); }},
+        {"a material recoloured in place", [](Side& s) { s.paint->color = {0, 1, 0, 1}; }},
+        {"a renderer recoloured", [](Side& s) { s.renderer("Town/Car/Wheel").setColor({0, 0, 1, 1}); }},
+        {"a renderer made", [](Side& s) { s.at("C").add<eng::MeshRenderer>().setMesh("Tri"); }},
+        {"the frame cleared by something else", [](Side&) {}, [](eng::RenderFrame& f) { f.clear(); }},
+        {"a copy of the frame gathered after a move",
+         [](Side& s) { s.at("B").setPosition({3, 0, 0}); },
+         [&](eng::RenderFrame& f) {
+             eng::RenderFrame copy = f;
+             kept.t.engine().buildRenderFrame(copy);
+         }},
+    };
+    const auto items = [](const eng::RenderFrame& f) {
+        std::ostringstream text;
+        for (const eng::DrawItem& d : f.draws) {
+            text << d.mesh << " [";
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r) text << d.model[c][r] << ' ';
+            text << "] " << d.color.r << ',' << d.color.g << ',' << d.color.b << ',' << d.color.a << ' '
+                 << d.emission.r << ' ' << d.texture << ' ' << d.textureOffset.x << '\n';
+        }
+        return text.str();
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply(kept);
+        step.apply(fresh);
+        if (step.meanwhile) step.meanwhile(frame);
+        kept.t.engine().buildRenderFrame(frame);
+        eng::RenderFrame afresh;
+        fresh.t.engine().buildRenderFrame(afresh);
+        EXPECT_EQ(items(frame), items(afresh));
+    }
+}
+
 // Most renderers hidden (a course put away) are dropped from the walk; those shown again come
 // back in their objects' order however they were dropped.
 TEST(RenderFrame, RenderersShownAgainAfterMostWereHiddenKeepTheirObjectsOrder) {
