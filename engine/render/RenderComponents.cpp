@@ -113,6 +113,8 @@ void MeshRendererList::noteMaterial(const Material* m) {
     if (!m) return;
     for (const Look& look : looks_)
         if (look.material == m) return;
+    // Room to spare, so a lamp first shown mid-game with a material of its own seldom allocates.
+    if (looks_.size() == looks_.capacity()) looks_.reserve(std::max<std::size_t>(looks_.size() * 2, 64));
     looks_.push_back({m, m->color, m->emission, m->textureOffset});
 }
 
