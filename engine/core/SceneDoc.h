@@ -1,8 +1,8 @@
 #pragma once
-// Scene and prefab files read into one compact document: JSON's kinds of value, with every text,
-// list and object of a file in a few large blocks that the document owns. Nothing is copied or
-// freed value by value: the loader points into documents while it expands prefabs, and dropping a
-// document frees a handful of blocks.
+// Scene and prefab files read into one compact document: JSON's kinds of value, with every list
+// and object of a file in a few large blocks that the document owns, and its texts pointing into
+// the source text it keeps. Nothing is copied or freed value by value: the loader points into
+// documents while it expands prefabs, and dropping a document frees a handful of blocks.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,6 +80,7 @@ public:
 private:
     SceneDoc() = default;
     struct Builder;
+    struct Reader;
     // Room for `bytes` that lives as long as the document.
     void* allocate(std::size_t bytes);
 

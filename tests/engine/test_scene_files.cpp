@@ -314,6 +314,19 @@ TEST_F(SceneFileTest, TextsOfAnyLengthAndEscapesAreReadWhole) {
     EXPECT_EQ(at<Everything>("B").count, 7);
 }
 
+TEST_F(SceneFileTest, EveryEscapeAndNumberOfJsonIsRead) {
+    kit.write("scenes/Escapes.json", "\xEF\xBB\xBF" R"({"objects": [{"name": "A", "components": [{"type": "Everything",
+      "label": "\/\\\b\f\r\t\u0041\u00e7\u20ac\ud83d\ude00\"", "count": -2147483648, "speed": -2.5E-1,
+      "numbers": [0, -0, 7], "offset": [1e2, -0.5e1, 0.0]}]}]})");
+    ASSERT_TRUE(kit.load("Escapes").empty()) << testkit::joined(kit.engine().loadErrors());
+    const Everything& e = at<Everything>("A");
+    EXPECT_EQ(e.label, "/\\\b\f\r\tA\xc3\xa7\xe2\x82\xac\xf0\x9f\x98\x80\"");
+    EXPECT_EQ(e.count, -2147483648LL);
+    EXPECT_FLOAT_EQ(e.speed, -0.25f);
+    EXPECT_EQ(e.numbers, (std::vector<int>{0, 0, 7}));
+    EXPECT_EQ(e.offset, eng::Vec3(100, -5, 0));
+}
+
 TEST_F(SceneFileTest, AnObjectCanHoldSeveralComponentsOfOneType) {
     kit.write("prefabs/Pair.json", R"({"components": [{"type": "Marker", "id": 1}, {"type": "Marker", "id": 2}]})");
     kit.writeScene("Two", R"([{"name": "Plain", "components": [{"type": "Marker", "id": 1}, {"type": "Marker", "id": 2}]},
@@ -570,6 +583,22 @@ INSTANTIATE_TEST_SUITE_P(
                 {"scenes/Bad.json", "-1e400"}},
         BadCase{"NumberBeyondADoubleInAPrefab", OBJECTS(R"([{"prefab": "Huge", "name": "H"}])"),
                 {"scenes/Bad.json", "H", "prefabs/Huge.json", "1e400"}},
+        BadCase{"MalformedNumberNamesItsLineAndColumn", "{\"objects\": [\n  {\"name\": 01}]}",
+                {"scenes/Bad.json", "not valid JSON", "leading zero", "line 2, column 12"}},
+        BadCase{"NumberWithoutDigitsAfterItsPoint", OBJECTS(R"([{"name": "A", "position": [1., 0, 0]}])"),
+                {"scenes/Bad.json", "not valid JSON", "point"}},
+        BadCase{"NumberWithoutDigitsInItsExponent", OBJECTS(R"([{"name": "A", "position": [1e+, 0, 0]}])"),
+                {"scenes/Bad.json", "not valid JSON", "exponent"}},
+        BadCase{"UnknownEscape", OBJECTS(R"([{"name": "A\qB"}])"), {"scenes/Bad.json", "not valid JSON", "escape"}},
+        BadCase{"ShortUnicodeEscape", OBJECTS(R"([{"name": "A\u12"}])"), {"scenes/Bad.json", "not valid JSON", "four"}},
+        BadCase{"LoneSurrogate", OBJECTS(R"([{"name": "A\ud800B"}])"), {"scenes/Bad.json", "not valid JSON", "surrogate"}},
+        BadCase{"ControlCharacterInAText", OBJECTS("[{\"name\": \"A\tB\"}]"),
+                {"scenes/Bad.json", "not valid JSON", "control character"}},
+        BadCase{"TextNotUtf8", OBJECTS("[{\"name\": \"A\xc3(\"}]"), {"scenes/Bad.json", "not valid JSON", "UTF-8"}},
+        BadCase{"TextNotClosed", R"({"objects": [{"name": "A}]})", {"scenes/Bad.json", "not valid JSON", "closing quote"}},
+        BadCase{"CommaBeforeTheEndOfAList", OBJECTS(R"([{"name": "A"},])"), {"scenes/Bad.json", "not valid JSON", "']'"}},
+        BadCase{"TextAfterTheEnd", R"({"objects": []} {})", {"scenes/Bad.json", "not valid JSON", "end of the text"}},
+        BadCase{"EmptyFile", "", {"scenes/Bad.json", "not valid JSON"}},
         BadCase{"ChildrenNestedThousandsDeep", OBJECTS("[" + nestedChildren(8000) + "]"),
                 {"scenes/Bad.json", "deeper than 256", "/objects/0/children/0/.../"}},
         BadCase{"ListsNestedThousandsDeep", OBJECTS(R"([{"name": "A", "position": )" + nestedLists(300000) + "}]"),
