@@ -16,16 +16,28 @@ void MeshData::computeBounds() {
     }
 }
 
-MeshId MeshLibrary::add(const std::string& name, MeshData mesh) {
-    mesh.computeBounds();
-    if (auto it = byName_.find(name); it != byName_.end()) {
-        meshes_[it->second] = std::move(mesh);
-        return it->second;
-    }
+MeshId MeshLibrary::slot(const std::string& name) {
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
     const auto id = static_cast<MeshId>(meshes_.size());
-    meshes_.push_back(std::move(mesh));
+    meshes_.emplace_back();
+    makers_.emplace_back();
     names_.push_back(name);
     byName_.emplace(name, id);
+    return id;
+}
+
+MeshId MeshLibrary::add(const std::string& name, MeshData mesh) {
+    mesh.computeBounds();
+    const MeshId id = slot(name);
+    meshes_[id] = std::move(mesh);
+    makers_[id] = nullptr;
+    return id;
+}
+
+MeshId MeshLibrary::addMaker(const std::string& name, Maker make) {
+    const MeshId id = slot(name);
+    meshes_[id] = MeshData{};
+    makers_[id] = std::move(make);
     return id;
 }
 
@@ -36,6 +48,12 @@ MeshId MeshLibrary::find(const std::string& name) const {
 
 const MeshData& MeshLibrary::get(MeshId id) const {
     if (id >= meshes_.size()) throw std::out_of_range("mesh id");
+    if (makers_[id]) {
+        const Maker make = std::move(makers_[id]);
+        makers_[id] = nullptr;
+        meshes_[id] = make();
+        meshes_[id].computeBounds();
+    }
     return meshes_[id];
 }
 

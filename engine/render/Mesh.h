@@ -3,6 +3,7 @@
 // uploads them on first use. Vertex colours multiply the material colour, so one mesh can
 // carry several painted parts while a material tints the whole (car paint, glass).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,13 +36,22 @@ inline constexpr MeshId kNoMesh = 0;
 class MeshLibrary {
 public:
     MeshId add(const std::string& name, MeshData mesh);  // replaces a mesh of the same name
+    // A mesh known by its name from now on and built the first time get() asks for it: what is
+    // never drawn or collided with (nothing is drawn headless) costs nothing. Replaces one of the
+    // same name.
+    using Maker = std::function<MeshData()>;
+    MeshId addMaker(const std::string& name, Maker make);
     MeshId find(const std::string& name) const;          // kNoMesh when unknown
-    const MeshData& get(MeshId id) const;
+    const MeshData& get(MeshId id) const;                // builds the mesh first if it is still to be built
     const std::string& name(MeshId id) const;
     std::size_t size() const { return meshes_.size(); }
 
 private:
-    std::vector<MeshData> meshes_{MeshData{}};
+    MeshId slot(const std::string& name);
+
+    // Filled in by get(): building a mesh late changes no id and nothing a caller can see.
+    mutable std::vector<MeshData> meshes_{MeshData{}};
+    mutable std::vector<Maker> makers_{Maker{}};  // empty once built
     std::vector<std::string> names_{""};
     std::unordered_map<std::string, MeshId> byName_;
 };

@@ -160,11 +160,9 @@ const BuildingStyle kBuildings[] = {
 
 void buildings(eng::MeshLibrary& library) {
     for (const BuildingStyle& s : kBuildings) {
-        MeshBuilder shell, windows;
-        buildingShell(shell, s);
-        buildingWindows(windows, s);
-        addMesh(library, s.name, shell);
-        addMesh(library, std::string(s.name) + "_windows", windows);
+        const BuildingStyle* style = &s;
+        addMeshWhenUsed(library, s.name, [style](MeshBuilder& b) { buildingShell(b, *style); });
+        addMeshWhenUsed(library, std::string(s.name) + "_windows", [style](MeshBuilder& b) { buildingWindows(b, *style); });
     }
 }
 

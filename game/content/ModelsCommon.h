@@ -41,6 +41,17 @@ inline void addMesh(eng::MeshLibrary& library, const std::string& name, const en
     library.add(name, builder.build());
 }
 
+// For the costly meshes: `shape(builder)` runs when the mesh is first drawn or collided with, so a
+// start that never shows it (headless, another scene) never builds it.
+template <class Shape>
+void addMeshWhenUsed(eng::MeshLibrary& library, const std::string& name, Shape shape) {
+    library.addMaker(name, [shape] {
+        eng::MeshBuilder b;
+        shape(b);
+        return b.build();
+    });
+}
+
 // Moved to `position` and turned about the vertical by `yawDegrees`.
 inline eng::Mat4 placed(eng::Vec3 position, float yawDegrees) {
     return glm::translate(eng::Mat4(1.f), position) * glm::mat4_cast(eng::angleAxis(yawDegrees, eng::kUp));

@@ -10,7 +10,7 @@ namespace {
 // Coarse on purpose: the hills are long swells, and the whole plain is one draw.
 constexpr float kCell = 50;
 
-void terrain(eng::MeshLibrary& library) {
+void terrain(eng::MeshBuilder& b) {
     const MissionMapPlan& plan = missionMapPlan();
     const int across = static_cast<int>(plan.size.x / kCell), down = static_cast<int>(plan.size.y / kCell);
     auto at = [&](int i, int k) {
@@ -18,16 +18,14 @@ void terrain(eng::MeshLibrary& library) {
         // A little under the roads, as the city's ground is.
         return eng::Vec3(p.x, missionHillHeight(plan, p) - 0.02f, p.y);
     };
-    eng::MeshBuilder b;
     b.setColor(rgb(95, 130, 70));
     b.setSurface(surface::kGrass, {5, 5});
     for (int i = 0; i < across; ++i)
         for (int k = 0; k < down; ++k) b.quad(at(i, k + 1), at(i + 1, k + 1), at(i + 1, k), at(i, k));
-    addMesh(library, "mission_terrain", b);
 }
 
 }  // namespace
 
-void registerMissionMap(eng::MeshLibrary& library) { terrain(library); }
+void registerMissionMap(eng::MeshLibrary& library) { addMeshWhenUsed(library, "mission_terrain", terrain); }
 
 }  // namespace game::models

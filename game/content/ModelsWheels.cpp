@@ -101,18 +101,16 @@ const RimStyle kRimStyles[kWheelVariants] = {
 
 void wheels(eng::MeshLibrary& library) {
     const float radius = carLayout(CarKind::Police).wheelRadius;
-    for (int i = 0; i < kWheelVariants; ++i) {
-        MeshBuilder b;
-        wheel(b, radius, 0.22f, kRimStyles[i]);
-        addMesh(library, "wheel_" + std::to_string(i), b);
-    }
-    const RimStyle steel{Spokes::Disc, 6, 0.07f, rgb(150, 153, 158), rgb(90, 92, 96)};
-    MeshBuilder vanWheel;
-    wheel(vanWheel, carLayout(CarKind::Van).wheelRadius, 0.26f, steel);
-    addMesh(library, "van_wheel", vanWheel);
-    MeshBuilder busWheel;
-    wheel(busWheel, carLayout(CarKind::Bus).wheelRadius, 0.3f, {Spokes::Disc, 8, 0.06f, rgb(200, 203, 208), kTrim});
-    addMesh(library, "bus_wheel", busWheel);
+    for (int i = 0; i < kWheelVariants; ++i)
+        addMeshWhenUsed(library, "wheel_" + std::to_string(i),
+                        [radius, i](MeshBuilder& b) { wheel(b, radius, 0.22f, kRimStyles[i]); });
+    addMeshWhenUsed(library, "van_wheel", [](MeshBuilder& b) {
+        const RimStyle steel{Spokes::Disc, 6, 0.07f, rgb(150, 153, 158), rgb(90, 92, 96)};
+        wheel(b, carLayout(CarKind::Van).wheelRadius, 0.26f, steel);
+    });
+    addMeshWhenUsed(library, "bus_wheel", [](MeshBuilder& b) {
+        wheel(b, carLayout(CarKind::Bus).wheelRadius, 0.3f, {Spokes::Disc, 8, 0.06f, rgb(200, 203, 208), kTrim});
+    });
 }
 
 // ---- Spoilers: built on the boot lid's rear edge, wing across X ----
@@ -170,11 +168,8 @@ const SpoilerStyle kSpoilerStyles[kSpoilerVariants] = {
 };
 
 void spoilers(eng::MeshLibrary& library) {
-    for (int i = 0; i < kSpoilerVariants; ++i) {
-        MeshBuilder b;
-        spoiler(b, kSpoilerStyles[i]);
-        addMesh(library, "spoiler_" + std::to_string(i + 1), b);
-    }
+    for (int i = 0; i < kSpoilerVariants; ++i)
+        addMeshWhenUsed(library, "spoiler_" + std::to_string(i + 1), [i](MeshBuilder& b) { spoiler(b, kSpoilerStyles[i]); });
 }
 
 }  // namespace

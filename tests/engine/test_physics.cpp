@@ -529,7 +529,8 @@ TEST(Physics, MeshColliderCarriesBodiesAndAnUnknownMeshIsToldAbout) {
     eng::MeshData quad;
     quad.vertices = {{Vec3(-5, 0, -5)}, {Vec3(5, 0, -5)}, {Vec3(5, 0, 5)}, {Vec3(-5, 0, 5)}};
     quad.indices = {0, 2, 1, 0, 3, 2};
-    y.engine->meshes().add("TestFloor", quad);
+    // Made by name, as the game's costly meshes are: the collider builds it.
+    y.engine->meshes().addMaker("TestFloor", [quad] { return quad; });
     Object& floor = y.scene().createObject("Floor");
     floor.setPosition(Vec3(100, 10, 100));
     floor.add<eng::MeshCollider>().mesh = "TestFloor";

@@ -327,6 +327,41 @@ TEST_F(SceneFileTest, EveryEscapeAndNumberOfJsonIsRead) {
     EXPECT_EQ(e.offset, eng::Vec3(100, -5, 0));
 }
 
+TEST_F(SceneFileTest, AMeshMadeByNameIsBuiltWhenFirstAskedFor) {
+    int built = 0;
+    eng::MeshLibrary& meshes = kit.engine().meshes();
+    const eng::MeshId later = meshes.addMaker("Later", [&built] {
+        ++built;
+        eng::MeshData m;
+        m.vertices.resize(3);
+        m.vertices[1].position = {2, 0, 0};
+        m.vertices[2].position = {0, 3, 0};
+        m.indices = {0, 1, 2};
+        return m;
+    });
+    kit.writeScene("Late", R"([{"name": "M", "components": [{"type": "MeshRenderer", "mesh": "Later"}]}])");
+    ASSERT_TRUE(kit.load("Late").empty()) << testkit::joined(kit.engine().loadErrors());
+    EXPECT_EQ(built, 0);  // a name is enough to load
+    EXPECT_EQ(at<eng::MeshRenderer>("M").meshId(), later);
+
+    EXPECT_EQ(meshes.get(later).boundsMax, eng::Vec3(2, 3, 0));
+    meshes.get(later);
+    EXPECT_EQ(built, 1);
+
+    // Replaced under its name either way, it keeps its id.
+    eng::MeshData plain;
+    plain.vertices.resize(1);
+    plain.vertices[0].position = {0, 0, 5};
+    EXPECT_EQ(meshes.add("Later", plain), later);
+    EXPECT_EQ(meshes.get(later).boundsMax, eng::Vec3(0, 0, 5));
+    EXPECT_EQ(meshes.addMaker("Later", [&built] {
+        ++built;
+        return eng::MeshData{};
+    }), later);
+    EXPECT_EQ(meshes.get(later).vertices.size(), 0u);
+    EXPECT_EQ(built, 2);
+}
+
 TEST_F(SceneFileTest, AnObjectCanHoldSeveralComponentsOfOneType) {
     kit.write("prefabs/Pair.json", R"({"components": [{"type": "Marker", "id": 1}, {"type": "Marker", "id": 2}]})");
     kit.writeScene("Two", R"([{"name": "Plain", "components": [{"type": "Marker", "id": 1}, {"type": "Marker", "id": 2}]},
