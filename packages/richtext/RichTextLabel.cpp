@@ -37,6 +37,44 @@ int pixels(float metres, float perMetre) {
 
 std::uint8_t channel(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
 
+// The picture of a fitted line, centred in `width` x `height` pixels.
+eng::TextureData picture(const FittedLine& shown, eng::Color color, int width, int height) {
+    // Clear, in the letters' colour, so filtering fades their edges out cleanly.
+    const eng::Color edge = shown.runs.empty() ? color : shown.runs.front().color;
+    const std::uint8_t clear[4] = {channel(edge.r), channel(edge.g), channel(edge.b), 0};
+    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) std::copy(clear, clear + 4, &rgba[i]);
+    const int em = int(shown.em);
+    float pen = (float(width) - shown.width) / 2;
+    for (const Run& run : shown.runs) {
+        const std::uint8_t ink[3] = {channel(run.color.r), channel(run.color.g), channel(run.color.b)};
+        const float opacity = std::clamp(run.color.a, 0.f, 1.f);
+        const eng::TextLayout layout = eng::layoutText(run.text, float(em), run.bold);
+        const float top = (float(height) - layout.lineHeight) / 2;
+        const int baseline = int(std::lround(top + layout.ascent));
+        for (const eng::TextLine& l : layout.lines) {
+            for (const eng::PlacedGlyph& g : l.glyphs) {
+                const eng::GlyphBitmap glyph = eng::rasterizeGlyph(g.glyph, run.bold, em);
+                const int x0 = int(std::lround(pen + g.x)) + glyph.left, y0 = baseline + glyph.top;
+                for (int y = 0; y < glyph.height; ++y) {
+                    for (int x = 0; x < glyph.width; ++x) {
+                        const int px = x0 + x, py = y0 + y;
+                        if (px < 0 || py < 0 || px >= width || py >= height) continue;
+                        std::uint8_t* p = &rgba[(std::size_t(py) * std::size_t(width) + std::size_t(px)) * 4];
+                        const std::uint8_t cover = glyph.coverage[std::size_t(y) * std::size_t(glyph.width) + std::size_t(x)];
+                        const auto alpha = std::uint8_t(float(cover) * opacity + 0.5f);
+                        if (alpha <= p[3]) continue;
+                        std::copy(ink, ink + 3, p);
+                        p[3] = alpha;
+                    }
+                }
+            }
+        }
+        pen += lineWidth({run}, float(em));
+    }
+    return eng::TextureData{width, height, std::move(rgba)};
+}
+
 }  // namespace
 
 void RichTextLabel::bind(eng::Binder<RichTextLabel>& b) {
@@ -71,44 +109,12 @@ void RichTextLabel::repaint() {
 }
 
 void RichTextLabel::paint(int width, int height) {
-    // Clear, in the letters' colour, so filtering fades their edges out cleanly.
-    const eng::Color edge = shown_.runs.empty() ? color : shown_.runs.front().color;
-    const std::uint8_t clear[4] = {channel(edge.r), channel(edge.g), channel(edge.b), 0};
-    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
-    for (std::size_t i = 0; i < rgba.size(); i += 4) std::copy(clear, clear + 4, &rgba[i]);
-    const int em = int(shown_.em);
-    float pen = (float(width) - shown_.width) / 2;
-    for (const Run& run : shown_.runs) {
-        const std::uint8_t ink[3] = {channel(run.color.r), channel(run.color.g), channel(run.color.b)};
-        const float opacity = std::clamp(run.color.a, 0.f, 1.f);
-        const eng::TextLayout layout = eng::layoutText(run.text, float(em), run.bold);
-        const float top = (float(height) - layout.lineHeight) / 2;
-        const int baseline = int(std::lround(top + layout.ascent));
-        for (const eng::TextLine& l : layout.lines) {
-            for (const eng::PlacedGlyph& g : l.glyphs) {
-                const eng::GlyphBitmap glyph = eng::rasterizeGlyph(g.glyph, run.bold, em);
-                const int x0 = int(std::lround(pen + g.x)) + glyph.left, y0 = baseline + glyph.top;
-                for (int y = 0; y < glyph.height; ++y) {
-                    for (int x = 0; x < glyph.width; ++x) {
-                        const int px = x0 + x, py = y0 + y;
-                        if (px < 0 || py < 0 || px >= width || py >= height) continue;
-                        std::uint8_t* p = &rgba[(std::size_t(py) * std::size_t(width) + std::size_t(px)) * 4];
-                        const std::uint8_t cover = glyph.coverage[std::size_t(y) * std::size_t(glyph.width) + std::size_t(x)];
-                        const auto alpha = std::uint8_t(float(cover) * opacity + 0.5f);
-                        if (alpha <= p[3]) continue;
-                        std::copy(ink, ink + 3, p);
-                        p[3] = alpha;
-                    }
-                }
-            }
-        }
-        pen += lineWidth({run}, float(em));
-    }
-
     // Named after the object's path, so the same label in the next visit of a scene reuses its
     // picture and material rather than piling up new ones.
     pictureName_ = "richtext:" + object().path();
-    subsystem<eng::TextureLibrary>().add(pictureName_, width, height, std::move(rgba));
+    // Painted when first drawn: headless, or for a label out of sight, never.
+    subsystem<eng::TextureLibrary>().addPainter(
+        pictureName_, [shown = shown_, color = color, width, height] { return picture(shown, color, width, height); });
     eng::Assets& assets = subsystem<eng::Assets>();
     eng::Material* material = assets.material(pictureName_);
     if (!material) {

@@ -1,6 +1,7 @@
 #pragma once
 // A text label in the world: one line drawn on a quad of `size` metres, the text fitted into
-// it. The text is painted into a picture of its own when it changes, not every frame.
+// it. The text is painted into a picture of its own when it changes and is next drawn, not
+// every frame.
 #include <string>
 
 #include "engine/core/Component.h"
