@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -32,14 +33,31 @@ void perInstance(GLuint location, GLint components, std::size_t stride, std::siz
     glVertexAttribDivisor(location, 1);
 }
 
+// Eight attributes, where a plain layout would take twelve: the driver sets every attribute
+// again for each batch and fetches it again for each vertex. An object's model matrix is affine,
+// so its bottom row need not go; the texture offset rides in the normal matrix's spare lanes and
+// the light indices, packed into one float, beside the emission.
 struct Instance {
-    Mat4 model;
+    std::array<Vec4, 3> modelRows;
+    std::array<Vec4, 3> normalColumns;  // w: texture offset x, y, unused
     Color color;
-    Color emission;
-    glm::mat3 normal;
-    std::array<float, kLightsPerItem> lights;
-    Vec2 textureOffset;
+    Vec4 emissionLights;  // rgb: emission; w: the lights
 };
+constexpr GLuint kFirstInstanceAttribute = 4;
+constexpr GLuint kInstanceAttributes = sizeof(Instance) / sizeof(Vec4);
+static_assert(sizeof(Instance) % sizeof(Vec4) == 0);
+
+std::array<Vec4, 3> modelRows(const Mat4& m) {
+    return {glm::row(m, 0), glm::row(m, 1), glm::row(m, 2)};
+}
+
+// Each light's index plus one in six bits: 24 bits in all, which a float holds exactly.
+float packLights(const std::array<float, kLightsPerItem>& lights) {
+    static_assert(kLightsPerItem * 6 <= 24 && GlRenderer::kMaxLights < 63);
+    std::uint32_t packed = 0;
+    for (int k = 0; k < kLightsPerItem; ++k) packed |= std::uint32_t(lights[std::size_t(k)] + 1) << (6 * k);
+    return float(packed);
+}
 
 // Mirrors see this far at most, and are drawn again every kInsetFrames frames: a small picture
 // behind the car need not cost what the view ahead does.
@@ -185,6 +203,7 @@ struct InsetPass {
 // An item's instance as the views last filled it: the normal matrix is worked out again only when
 // the item has moved, the lights only when a view is lit by another set of them.
 struct ItemInstance {
+    Mat4 model;
     Instance instance;
     long filledIn = -1;  // frame number
     int lightSet = -1;
@@ -238,7 +257,7 @@ struct GlRenderer::Impl {
     void planInsets(const RenderFrame& frame, const MeshLibrary& meshes, int fbWidth, int fbHeight);
     void chooseLights(ViewPass& pass, const RenderFrame& frame);
     void drawView(const ViewPass& pass, const RenderFrame& frame, const MeshLibrary& meshes);
-    void drawShadows(const MeshLibrary& meshes);
+    void drawShadows(const RenderFrame& frame, const MeshLibrary& meshes);
     void drawInsets(const RenderFrame& frame, const MeshLibrary& meshes);
     void drawSky(const ViewMatrices& view, const Environment& environment);
     void drawItems(const ViewPass& pass, const RenderFrame& frame, const MeshLibrary& meshes);
@@ -301,7 +320,7 @@ struct GlRenderer::Impl {
     bool recording = false;
     DumpTarget viewTarget = DumpTarget::MainView;
     DumpedPass* beginPass(DumpTarget target, const ViewportPixels& vp, const Mat4& viewProjection);
-    void recordCall(DumpedPass* pass, const ViewPass& view, const DrawBatch& batch);
+    void recordCall(DumpedPass* pass, const ViewPass& view, const DrawBatch& batch, const RenderFrame& frame);
     void appendInstances(ViewPass& pass, const RenderFrame& frame, bool lit);
 };
 
@@ -493,7 +512,7 @@ void GlRenderer::Impl::planView(ViewPass& pass, const CameraView& camera, const 
 void GlRenderer::Impl::appendInstances(ViewPass& pass, const RenderFrame& frame, bool lit) {
     pass.base = std::uint32_t(instances.size());
     if (!lit) {
-        for (std::uint32_t index : pass.plan.order) instances.push_back({frame.draws[index].model, {}, {}, {}, {}, {}});
+        for (std::uint32_t index : pass.plan.order) instances.push_back({modelRows(frame.draws[index].model), {}, {}, {}});
         return;
     }
     if (pass.lightPositionRange != lastLights) {
@@ -587,7 +606,7 @@ void GlRenderer::Impl::planShadows(const RenderFrame& frame, float aspect) {
     }
 }
 
-void GlRenderer::Impl::drawShadows(const MeshLibrary& library) {
+void GlRenderer::Impl::drawShadows(const RenderFrame& frame, const MeshLibrary& library) {
     if (shadowPassCount == 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glDepthMask(GL_TRUE);
@@ -620,7 +639,7 @@ void GlRenderer::Impl::drawShadows(const MeshLibrary& library) {
             bindInstances(view.base + batch.first);
             glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(batch.count));
             ++drawCalls;
-            recordCall(pass, view, batch);
+            recordCall(pass, view, batch, frame);
         }
     }
     glBindVertexArray(0);
@@ -765,7 +784,7 @@ void GlRenderer::Impl::drawItems(const ViewPass& pass, const RenderFrame& frame,
         bindInstances(pass.base + batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(batch.count));
         ++drawCalls;
-        recordCall(dumped, pass, batch);
+        recordCall(dumped, pass, batch, frame);
     }
     glBindVertexArray(0);
     glBindSampler(0, 0);
@@ -780,18 +799,21 @@ const Instance& GlRenderer::Impl::instanceOf(const DrawItem& item, std::uint32_t
     Instance& instance = cached.instance;
     if (cached.filledIn != frameNumber) {
         // Most of the city stands still: its normal matrices stay as they were.
-        if (cached.filledIn < 0 || instance.model != item.model) {
-            instance.model = item.model;
-            instance.normal = glm::inverseTranspose(glm::mat3(item.model));
+        if (cached.filledIn < 0 || cached.model != item.model) {
+            cached.model = item.model;
+            instance.modelRows = modelRows(item.model);
+            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+            for (int c = 0; c < 3; ++c) instance.normalColumns[std::size_t(c)] = Vec4(normal[c], 0);
         }
+        instance.normalColumns[0].w = item.textureOffset.x;
+        instance.normalColumns[1].w = item.textureOffset.y;
         instance.color = linearColor(item.color);
-        instance.emission = linearColor(item.emission);
-        instance.textureOffset = item.textureOffset;
+        instance.emissionLights = Vec4(linear(item.emission), instance.emissionLights.w);
         cached.filledIn = frameNumber;
         cached.lightSet = -1;
     }
     if (cached.lightSet != lightSet) {
-        instance.lights = lightsTouching(bounds.spheres()[index], pass.lightPositionRange);
+        instance.emissionLights.w = packLights(lightsTouching(bounds.spheres()[index], pass.lightPositionRange));
         cached.lightSet = lightSet;
     }
     return instance;
@@ -809,12 +831,13 @@ DumpedPass* GlRenderer::Impl::beginPass(DumpTarget target, const ViewportPixels&
     return &pass;
 }
 
-void GlRenderer::Impl::recordCall(DumpedPass* dumped, const ViewPass& pass, const DrawBatch& batch) {
+void GlRenderer::Impl::recordCall(DumpedPass* dumped, const ViewPass& pass, const DrawBatch& batch,
+                                  const RenderFrame& frame) {
     if (!dumped) return;
     DumpedCall& call = dumped->calls.emplace_back();
     call.mesh = batch.mesh;
-    const std::uint32_t first = pass.base + batch.first;
-    for (std::uint32_t i = first; i < first + batch.count; ++i) call.models.push_back(instances[i].model);
+    for (std::uint32_t i = batch.first; i < batch.first + batch.count; ++i)
+        call.models.push_back(frame.draws[pass.plan.order[i]].model);
 }
 
 // GL 3.3 and ES 3.0 have no base-instance draws, so each batch points the per-instance
@@ -822,19 +845,9 @@ void GlRenderer::Impl::recordCall(DumpedPass* dumped, const ViewPass& pass, cons
 void GlRenderer::Impl::bindInstances(std::uint32_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const std::size_t base = std::size_t(first) * sizeof(Instance);
-    const auto pointer = [&](GLuint location, std::size_t offset) {
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(base + offset));
-    };
-    for (GLuint column = 0; column < 4; ++column) pointer(4 + column, offsetof(Instance, model) + column * sizeof(Vec4));
-    pointer(8, offsetof(Instance, color));
-    pointer(9, offsetof(Instance, emission));
-    for (GLuint column = 0; column < 3; ++column)
-        glVertexAttribPointer(10 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(base + offsetof(Instance, normal) + column * sizeof(Vec3)));
-    pointer(13, offsetof(Instance, lights));
-    glVertexAttribPointer(15, 2, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<const void*>(base + offsetof(Instance, textureOffset)));
+    for (GLuint a = 0; a < kInstanceAttributes; ++a)
+        glVertexAttribPointer(kFirstInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + a * sizeof(Vec4)));
 }
 
 const GpuMesh* GlRenderer::Impl::gpuMesh(MeshId id, const MeshLibrary& library) {
@@ -875,10 +888,10 @@ void GlRenderer::Impl::upload(GpuMesh& gpu, const MeshData& data, const std::str
         perVertex(1, 3, offsetof(Vertex, normal));
         perVertex(2, 2, offsetof(Vertex, uv));
         perVertex(3, 4, offsetof(Vertex, color));
-        perVertex(14, 1, offsetof(Vertex, surface));
-        for (GLuint location : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}) {
-            glEnableVertexAttribArray(location);
-            glVertexAttribDivisor(location, 1);
+        perVertex(kFirstInstanceAttribute + kInstanceAttributes, 1, offsetof(Vertex, surface));
+        for (GLuint a = 0; a < kInstanceAttributes; ++a) {
+            glEnableVertexAttribArray(kFirstInstanceAttribute + a);
+            glVertexAttribDivisor(kFirstInstanceAttribute + a, 1);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
     }
@@ -987,7 +1000,7 @@ void GlRenderer::draw(const RenderFrame& frame, const MeshLibrary& meshes, int f
     }
     streamBuffer(GL_ARRAY_BUFFER, r.instanceBuffer, r.instanceCapacity, r.instances.data(),
                  r.instances.size() * sizeof(Instance));
-    r.drawShadows(meshes);
+    r.drawShadows(frame, meshes);
     // The main view is multisampled offscreen and resolved into the window, so window and
     // screenshots are smooth alike, whatever the window system offers.
     const bool multisampled = r.mainTarget.ensure(fbWidth, fbHeight, kSamples);

@@ -1,6 +1,7 @@
 // The sun's shadow maps: where the cascades lie, and (with a display) that a car's shadow shows.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -141,6 +142,42 @@ TEST_F(SunShadow, AnItemTurnedSinceTheLastFrameIsLitAsItNowStands) {
     ASSERT_TRUE(renderer) << error;
     renderer->draw(frame, meshes, kSize, kSize);
     EXPECT_NEAR(turned, brightness(centre), 1.f);
+}
+
+// Each item carries the indices of the few lights touching it packed into one number: every one
+// of them must light it, from any place in the view's list, and the slots left empty none.
+TEST_F(SunShadow, EachLampTouchingAnItemLightsItOnceWhereverItStandsInTheList) {
+    frame.draws.pop_back();  // the ground alone, by night
+    frame.environment.sunIntensity = 0;
+    frame.environment.ambient = {0.05f, 0.05f, 0.05f, 1};
+    const std::vector<Vec3> lamps = {{-10, 0, -10}, {10, 0, -10}, {-10, 0, 10}, {10, 0, 10}};
+    // Lights out of the ground's reach before the lamps give the lamps the highest indices there
+    // are; after them, an empty slot read as light 0 would light the first lamp again.
+    for (const bool lampsFirst : {false, true}) {
+        SCOPED_TRACE(lampsFirst ? "lamps first" : "lamps last");
+        const auto lightUp = [&](std::size_t lampCount) {
+            frame.lights.clear();
+            std::vector<eng::LightItem> lit, away;
+            for (std::size_t i = 0; i < lampCount; ++i)
+                lit.push_back({eng::LightKind::Point, lamps[i] + Vec3(0, 2, 0), {0, 0, 1}, {1, 1, 1, 1}, 2, 5});
+            for (int i = 0; i < eng::GlRenderer::kMaxLights - 4; ++i)
+                away.push_back({eng::LightKind::Point, Vec3(200 + float(i), 5, 0), {0, 0, 1}, {1, 1, 1, 1}, 1, 1});
+            for (const auto* part : lampsFirst ? std::array{&lit, &away} : std::array{&away, &lit})
+                frame.lights.insert(frame.lights.end(), part->begin(), part->end());
+            renderer->draw(frame, meshes, kSize, kSize);
+        };
+        lightUp(4);
+        const float dark = brightness(Vec3(0, 0, 0));
+        std::vector<float> underFour;
+        for (const Vec3& lamp : lamps) {
+            underFour.push_back(brightness(lamp));
+            EXPECT_GT(underFour.back(), dark + 30) << "under the lamp at " << lamp.x << ", " << lamp.z;
+        }
+        // With two of the four slots empty, the two lamps left light the ground as brightly as before.
+        lightUp(2);
+        for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(brightness(lamps[i]), underFour[i], 1.f) << "lamp " << i;
+        EXPECT_NEAR(brightness(lamps[2]), dark, 2.f);
+    }
 }
 
 }  // namespace

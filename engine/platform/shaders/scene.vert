@@ -3,18 +3,18 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
+// The instance, packed as GlRenderer lays it out: the model matrix's top three rows, the normal
+// matrix's columns with the texture offset in their w, the colour, and the emission with the
+// light indices in its w.
 layout(location = 4) in vec4 i_model0;
 layout(location = 5) in vec4 i_model1;
 layout(location = 6) in vec4 i_model2;
-layout(location = 7) in vec4 i_model3;
-layout(location = 8) in vec4 i_color;
-layout(location = 9) in vec4 i_emission;
-layout(location = 10) in vec3 i_normal0;
-layout(location = 11) in vec3 i_normal1;
-layout(location = 12) in vec3 i_normal2;
-layout(location = 13) in vec4 i_lights;
-layout(location = 14) in float a_surface;
-layout(location = 15) in vec2 i_textureOffset;
+layout(location = 7) in vec4 i_normal0;
+layout(location = 8) in vec4 i_normal1;
+layout(location = 9) in vec4 i_normal2;
+layout(location = 10) in vec4 i_color;
+layout(location = 11) in vec4 i_emissionLights;
+layout(location = 12) in float a_surface;
 uniform mat4 u_viewProjection;
 uniform mat4 u_shadowMatrix;  // the near cascade's
 out vec3 v_world;
@@ -26,19 +26,21 @@ out vec3 v_shadow;
 flat out vec4 v_lights;
 flat out float v_surface;
 void main() {
-    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-    vec4 world = model * vec4(a_position, 1.0);
+    vec4 position = vec4(a_position, 1.0);
+    vec4 world = vec4(dot(i_model0, position), dot(i_model1, position), dot(i_model2, position), 1.0);
     v_world = world.xyz;
     // The normal matrix comes with the instance: buildings are scaled unevenly.
-    v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
-    v_uv = a_uv + i_textureOffset;
+    v_normal = mat3(i_normal0.xyz, i_normal1.xyz, i_normal2.xyz) * a_normal;
+    v_uv = a_uv + vec2(i_normal0.w, i_normal1.w);
     // Both colours come in linear values: converting them here would cost every vertex of every view.
     v_color = a_color * i_color;
-    v_emission = i_emission.rgb;
+    v_emission = i_emissionLights.rgb;
     // Pushed off the surface along its normal, so a face does not shadow itself.
     vec4 lifted = vec4(world.xyz + normalize(v_normal) * 0.05, 1.0);
     v_shadow = (u_shadowMatrix * lifted).xyz;
-    v_lights = i_lights;
+    // Each light's index plus one, six bits apiece.
+    int lights = int(i_emissionLights.w);
+    v_lights = vec4(ivec4(lights, lights >> 6, lights >> 12, lights >> 18) & 63) - 1.0;
     v_surface = a_surface;
     gl_Position = u_viewProjection * world;
 }
