@@ -253,14 +253,18 @@ struct SceneDoc::Reader {
         return true;
     }
 
+    // Steps over `c` when it comes next.
+    bool skip(char c) {
+        if (at == end || *at != c) return false;
+        ++at;
+        return true;
+    }
+
     bool object() {
         ++at;
         if (!out.open(false)) return false;
         skipSpace();
-        if (at < end && *at == '}') {
-            ++at;
-            return out.close();
-        }
+        if (skip('}')) return out.close();
         for (;;) {
             skipSpace();
             if (at == end || *at != '"') return fail(at, "expected a key in quotes, found " + seen());
@@ -268,18 +272,11 @@ struct SceneDoc::Reader {
             if (!string(k)) return false;
             out.key(k);
             skipSpace();
-            if (at == end || *at != ':') return fail(at, "expected ':' after a key, found " + seen());
-            ++at;
+            if (!skip(':')) return fail(at, "expected ':' after a key, found " + seen());
             if (!value()) return false;
             skipSpace();
-            if (at < end && *at == ',') {
-                ++at;
-                continue;
-            }
-            if (at < end && *at == '}') {
-                ++at;
-                return out.close();
-            }
+            if (skip(',')) continue;
+            if (skip('}')) return out.close();
             return fail(at, "expected ',' or '}' in an object, found " + seen());
         }
     }
@@ -288,21 +285,12 @@ struct SceneDoc::Reader {
         ++at;
         if (!out.open(true)) return false;
         skipSpace();
-        if (at < end && *at == ']') {
-            ++at;
-            return out.close();
-        }
+        if (skip(']')) return out.close();
         for (;;) {
             if (!value()) return false;
             skipSpace();
-            if (at < end && *at == ',') {
-                ++at;
-                continue;
-            }
-            if (at < end && *at == ']') {
-                ++at;
-                return out.close();
-            }
+            if (skip(',')) continue;
+            if (skip(']')) return out.close();
             return fail(at, "expected ',' or ']' in a list, found " + seen());
         }
     }
