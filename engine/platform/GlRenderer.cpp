@@ -18,9 +18,10 @@
 #include "engine/platform/GlApi.h"
 #include "engine/platform/GlTextureCache.h"
 #include "engine/platform/RenderBatches.h"
-#include "engine/platform/ShadowCascades.h"
 #include "engine/platform/Shaders.h"
 #include "engine/platform/UiRenderer.h"
+#include "engine/render/ShadowCascades.h"
+#include "engine/render/ViewVolumes.h"
 
 namespace eng {
 namespace {
@@ -65,8 +66,6 @@ constexpr float kInsetFarPlane = 150;
 constexpr long kInsetFrames = 2;
 constexpr int kSamples = 4;  // multisampling of the main view
 
-// Below this the sun is too faint for its shadows to show (night).
-constexpr float kShadowingSun = 0.25f;
 // Casters whose bounds are narrower than this many texels of a cascade are left out of it; the
 // far cascade, seen only beyond the near one, spares more of them.
 constexpr std::array<float, 2> kSmallestCasterTexels = {3, 6};
@@ -230,14 +229,7 @@ ViewportPixels viewportPixels(const Vec4& normalised, int fbWidth, int fbHeight)
 
 ViewMatrices viewMatrices(const CameraView& camera, float aspect) {
     const Quat rotation = glm::normalize(camera.rotation);
-    const Mat4 cameraToWorld = glm::translate(Mat4(1), camera.position) * glm::mat4_cast(rotation);
-    // GL's eye space looks down -Z with +X right; cameras look down +Z with +X right.
-    const Mat4 view = glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
-    const float nearPlane = std::max(camera.nearPlane, 0.001f);
-    const float farPlane = std::max(camera.farPlane, nearPlane * 2);
-    const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f));
-    return {glm::perspective(fov, aspect, nearPlane, farPlane) * view, camera.position, rotation * kRight,
-            rotation * kUp};
+    return {viewProjection(camera, aspect), camera.position, rotation * kRight, rotation * kUp};
 }
 
 Vec3 rgb(const Color& c, float scale = 1) { return Vec3(c.r, c.g, c.b) * scale; }
@@ -569,7 +561,7 @@ void GlRenderer::Impl::drawView(const ViewPass& pass, const RenderFrame& frame, 
 void GlRenderer::Impl::planShadows(const RenderFrame& frame, float aspect) {
     const Environment& env = frame.environment;
     const bool wasShadowing = shadowStrength > 0;
-    shadowStrength = std::clamp((env.sunIntensity - kShadowingSun) / kShadowingSun, 0.f, 1.f);
+    shadowStrength = sunShadowStrength(env.sunIntensity);
     shadowPassCount = 0;
     if (shadowStrength <= 0) return;
     const std::array<ShadowCascade, 2> placed = shadowCascades(frame.camera, aspect, env.sunDirection);

@@ -298,9 +298,7 @@ const Camera* mainCamera(const Scene& scene) {
     return best;
 }
 
-namespace {
-
-CameraView viewOf(const Camera& c) {
+CameraView cameraView(const Camera& c) {
     CameraView v;
     v.position = c.object().position();
     v.rotation = c.object().rotation();
@@ -310,6 +308,8 @@ CameraView viewOf(const Camera& c) {
     v.viewport = Vec4(c.viewportPosition, c.viewportSize);
     return v;
 }
+
+namespace {
 
 // From the scene's lists of active components, so hidden courses and cities cost nothing here.
 // The meshes' matrices are read by slot, in slot order: the objects themselves stay untouched.
@@ -327,7 +327,7 @@ void gatherComponents(Scene& scene, RenderFrame& frame) {
     });
     scene.forEachActiveComponent<ParticleSystem>([&](const ParticleSystem& p) { p.emit(frame.particles); });
     scene.forEachActiveComponent<Camera>([&](const Camera& c) {
-        if (c.inset) frame.extraViews.push_back(viewOf(c));
+        if (c.inset) frame.extraViews.push_back(cameraView(c));
     });
 }
 
@@ -335,7 +335,7 @@ void gatherComponents(Scene& scene, RenderFrame& frame) {
 
 void gatherScene(Scene& scene, RenderFrame& frame) {
     frame.clearAllButDraws();
-    if (const Camera* cam = mainCamera(scene)) frame.camera = viewOf(*cam);
+    if (const Camera* cam = mainCamera(scene)) frame.camera = cameraView(*cam);
     const RenderSettings& rs = scene.render();
     Environment& env = frame.environment;
     // The sky material's colour tints the sky, so swapping it (a rain sky) changes the look.

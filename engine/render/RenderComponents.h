@@ -122,6 +122,8 @@ public:
 // The enabled camera that draws the main view: the one of highest depth that is not an inset;
 // nullptr for none.
 const Camera* mainCamera(const Scene& scene);
+// Where the camera stands and what it sees, as the renderer takes it.
+CameraView cameraView(const Camera& camera);
 
 class Light : public Component {
 public:

@@ -8,7 +8,7 @@
 
 #include "engine/platform/GlApi.h"
 #include "engine/platform/GlRenderer.h"
-#include "engine/platform/ShadowCascades.h"
+#include "engine/render/ShadowCascades.h"
 #include "engine/platform/Window.h"
 #include "engine/render/MeshBuilder.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/ShadowCascades.h"
+#include "engine/render/ShadowCascades.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +43,10 @@ ShadowCascade cascade(const CameraView& camera, float aspect, float nearDistance
 }
 
 }  // namespace
+
+float sunShadowStrength(float sunIntensity) {
+    return std::clamp((sunIntensity - kShadowingSun) / kShadowingSun, 0.f, 1.f);
+}
 
 std::array<ShadowCascade, 2> shadowCascades(const CameraView& camera, float aspect, Vec3 sunDirection) {
     const float length = glm::length(sunDirection);
