@@ -5,7 +5,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/ViewVolumes.h"
 #include "engine/ui/Widgets.h"
 
 namespace eng {
@@ -62,6 +67,22 @@ void Animation::update() {
 namespace {
 
 bool isRoot(const AnimationTrack& track) { return track.path.empty() && track.property == AnimationTrack::Property::Position; }
+
+// Where and how a part of the figure below the animated object stands: only what is seen needs it.
+bool isLimb(const AnimationTrack& track) {
+    using P = AnimationTrack::Property;
+    return !track.path.empty() && (track.property == P::Position || track.property == P::Rotation || track.property == P::Scale);
+}
+
+float largest(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+// How far a mesh reaches from its object's origin, in the object's own units; negative for none.
+float meshReach(const Object& o, const MeshLibrary& meshes) {
+    const MeshRenderer* renderer = o.get<MeshRenderer>();
+    if (!renderer || renderer->meshId() == kNoMesh) return -1;
+    const MeshData& mesh = meshes.get(renderer->meshId());
+    return glm::length(glm::max(glm::abs(mesh.boundsMin), glm::abs(mesh.boundsMax)));
+}
 
 Object* trackTarget(Object& owner, const AnimationTrack& track) {
     return track.path.empty() ? &owner : owner.find(track.path);
@@ -126,7 +147,9 @@ bool Animator::play(const std::string& next) {
         // Found once: a walker plays its clip every frame.
         for (const AnimationTrack& track : clip_->tracks) targets_.push_back(trackTarget(object(), track));
         rootAt_ = rootAtStart();
+        reach_ = figureReach();
         sample(0);
+        poseLimbs(0);
     }
     for (const auto& c : object().components())
         if (auto* sb = dynamic_cast<StateBehaviour*>(c.get()); sb && c->isActiveAndEnabled()) {
@@ -161,6 +184,7 @@ Vec3 Animator::rootAtStart() const {
 void Animator::sample(float t) {
     for (std::size_t i = 0; i < clip_->tracks.size(); ++i) {
         const AnimationTrack& track = clip_->tracks[i];
+        if (isLimb(track)) continue;
         if (!isRoot(track)) {
             applyTrack(targets_[i], track, t);
             continue;
@@ -169,6 +193,51 @@ void Animator::sample(float t) {
         if (applyRootMotion) object().translate(at - rootAt_, Space::Self);
         rootAt_ = at;
     }
+}
+
+void Animator::poseLimbs(float t) {
+    for (std::size_t i = 0; i < clip_->tracks.size(); ++i)
+        if (isLimb(clip_->tracks[i])) applyTrack(targets_[i], clip_->tracks[i], t);
+}
+
+void Animator::poseLimbsIfSeen(const ViewVolumes& views) {
+    if (!clip_) return;
+    if (reach_ >= 0) {
+        const Mat4& world = object().worldMatrix();
+        const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+        if (!views.sees(Vec3(world[3]), reach_ * scale)) return;
+    }
+    poseLimbs(time_);
+}
+
+// A limb turns about its own origin, so whatever hangs below it stays within the sum of the
+// offsets down to each mesh and that mesh's own reach, however the clip turns them. Offsets and
+// sizes take the largest the clip gives them.
+float Animator::figureReach() const {
+    const MeshLibrary& meshes = object().scene().services().get<MeshLibrary>();
+    const auto reachBelow = [&](const Object& o, const auto& self) -> float {
+        float reach = meshReach(o, meshes);
+        for (const Object* child : o.children()) {
+            float offset = glm::length(child->localPosition());
+            float size = largest(child->localScale());
+            for (std::size_t i = 0; i < clip_->tracks.size(); ++i) {
+                const AnimationTrack& track = clip_->tracks[i];
+                if (targets_[i] != child || !isLimb(track)) continue;
+                for (const AnimationTrack::Key& key : track.keys) {
+                    if (track.property == AnimationTrack::Property::Position) offset = std::max(offset, glm::length(Vec3(key.value)));
+                    if (track.property == AnimationTrack::Property::Scale) size = std::max(size, largest(Vec3(key.value)));
+                }
+            }
+            const float below = self(*child, self);
+            if (below >= 0) reach = std::max(reach, offset + size * below);
+        }
+        return reach;
+    };
+    return reachBelow(object(), reachBelow);
+}
+
+void poseSeenLimbs(Scene& scene, const ViewVolumes& views) {
+    scene.forEachActiveComponent<Animator>([&](Animator& a) { a.poseLimbsIfSeen(views); });
 }
 
 }  // namespace eng

@@ -10,6 +10,8 @@
 
 namespace eng {
 
+class ViewVolumes;
+
 // Plays animation clips on its object and the objects below it.
 class Animation : public Component {
 public:
@@ -44,6 +46,9 @@ public:
 // `speed` times its own pace. A clip's track of its own object's position is its root motion:
 // while `applyRootMotion` is on, each frame's change of it moves the object along its own axes;
 // while it is off, the object stays where its other components put it.
+// The clip's time and its tracks of the object itself play in update. The limbs (positions,
+// turns and sizes of the objects below it) are posed by poseSeenLimbs once the cameras have
+// moved, and only where a view can see the figure; a figure drawing no mesh is always posed.
 class Animator : public Component {
 public:
     static void bind(Binder<Animator>& b);
@@ -62,16 +67,26 @@ public:
     bool getBool(const std::string& name) const { return getFloat(name) != 0; }
     void onStart() override;
     void update() override;
+    // Poses the limbs at the clip's time if the figure reaches into one of the views.
+    void poseLimbsIfSeen(const ViewVolumes& views);
 
 private:
     void sample(float t);
+    void poseLimbs(float t);
+    float figureReach() const;
     Vec3 rootAtStart() const;
     std::string state_;
     const AnimationClip* clip_ = nullptr;
     std::vector<Object*> targets_;  // of the clip's tracks
     float time_ = 0;
     Vec3 rootAt_{0};  // the root track's value last applied
+    // How far from the object's origin, in its own units, its meshes reach in any pose of the
+    // clip; negative when none is drawn.
+    float reach_ = -1;
     std::map<std::string, float> params_;
 };
+
+// Every active Animator's limbs, posed where a view sees them: run after the cameras have moved.
+void poseSeenLimbs(Scene& scene, const ViewVolumes& views);
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #endif
 
+#include "engine/anim/Animation.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -171,6 +172,8 @@ void Engine::frame(float unscaledDt) {
         s.update();
         s.scheduler().resume(time_);
         s.lateUpdate();
+        views_.collect(s, ui_->screenSize().x / ui_->screenSize().y);
+        poseSeenLimbs(s, views_);
         ui_->gui().clear();
         s.gui(ui_->gui());
         s.endOfFrame();
