@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/ViewVolumes.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
@@ -69,6 +70,7 @@ Engine::Engine(const TypeRegistry& types, std::unique_ptr<PrefStore> prefs, std:
       ui_(std::make_unique<UiSystem>()),
       audio_(std::make_unique<AudioSystem>(std::make_unique<NullAudioDevice>())),
       physics_(std::make_unique<PhysicsWorld>()),
+      views_(std::make_unique<ViewVolumes>()),
       linkOpener_(openWithSystem),
       loader_(std::make_unique<SceneLoader>(services_, contentDir_)) {
     services_.provide(*this);
@@ -172,8 +174,8 @@ void Engine::frame(float unscaledDt) {
         s.update();
         s.scheduler().resume(time_);
         s.lateUpdate();
-        views_.collect(s, ui_->screenSize().x / ui_->screenSize().y);
-        poseSeenLimbs(s, views_);
+        views_->collect(s, ui_->screenSize().x / ui_->screenSize().y);
+        poseSeenLimbs(s, *views_);
         ui_->gui().clear();
         s.gui(ui_->gui());
         s.endOfFrame();

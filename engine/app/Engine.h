@@ -16,7 +16,6 @@
 #include "engine/core/Time.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/render/ViewVolumes.h"
 #include "engine/save/PrefStore.h"
 #include "engine/render/Assets.h"
 
@@ -29,6 +28,7 @@ class UiSystem;
 class AudioSystem;
 class PhysicsWorld;
 class SceneLoader;
+class ViewVolumes;
 struct RenderFrame;
 
 struct DisplayRequest {
@@ -120,7 +120,7 @@ private:
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<PhysicsWorld> physics_;
-    ViewVolumes views_;  // this frame's, kept to spare their allocation
+    std::unique_ptr<ViewVolumes> views_;  // this frame's, kept to spare their allocation
     SoundLibrary sounds_;
     float timeScale_ = 1;
     float volume_ = 1;

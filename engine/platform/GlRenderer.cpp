@@ -60,9 +60,8 @@ float packLights(const std::array<float, kLightsPerItem>& lights) {
     return float(packed);
 }
 
-// Mirrors see this far at most, and are drawn again every kInsetFrames frames: a small picture
-// behind the car need not cost what the view ahead does.
-constexpr float kInsetFarPlane = 150;
+// Mirrors are drawn again every kInsetFrames frames, and see kInsetFarPlane at most: a small
+// picture behind the car need not cost what the view ahead does.
 constexpr long kInsetFrames = 2;
 constexpr int kSamples = 4;  // multisampling of the main view
 

@@ -30,7 +30,9 @@ void ViewVolumes::collect(Scene& scene, float aspect) {
     add(viewProjection(eye, aspect));
     scene.forEachActiveComponent<Camera>([&](const Camera& c) {
         if (!c.inset || c.viewportSize.x <= 0 || c.viewportSize.y <= 0) return;
-        add(viewProjection(cameraView(c), aspect * c.viewportSize.x / c.viewportSize.y));
+        CameraView mirror = cameraView(c);
+        mirror.farPlane = std::min(mirror.farPlane, kInsetFarPlane);
+        add(viewProjection(mirror, aspect * c.viewportSize.x / c.viewportSize.y));
     });
     const RenderSettings& settings = scene.render();
     if (sunShadowStrength(settings.sunIntensity) <= 0) return;

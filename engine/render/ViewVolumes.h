@@ -11,6 +11,8 @@ namespace eng {
 
 class Scene;
 
+inline constexpr float kInsetFarPlane = 150;  // metres a mirror sees at most
+
 // World to clip space of a camera (GL conventions: the eye looks down -Z).
 Mat4 viewProjection(const CameraView& camera, float aspect);
 

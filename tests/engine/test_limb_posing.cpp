@@ -85,6 +85,7 @@ TEST_F(LimbPosing, OnlyFiguresAViewCanSeeArePosed) {
         {"its leg reaching over the far plane", Vec3(0, 0, 101), true, true, false, false, true},
         {"behind, drawing nothing", behind, false, true, false, false, true},
         {"behind, in the mirror", behind, true, true, true, false, true},
+        {"behind, further than the mirror sees", Vec3(0, 0, -160), true, true, true, false, false},
         {"behind, its shadow falling ahead", behind, true, true, false, true, true},
         {"far behind, beyond every cascade", Vec3(0, 0, -200), true, true, false, true, false},
         {"ahead of where a camera starts, with none", ahead, true, false, false, false, true},
