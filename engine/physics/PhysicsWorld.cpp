@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxOverlap.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsComponents.h"
 
@@ -134,7 +135,6 @@ struct PairFilter : btOverlapFilterCallback {
 // A contact as seen after one step; `a` is the collider with the lower id.
 struct Touch {
     std::uint64_t key = 0;
-    int manifold = 0;  // which of equal keys came first
     Object* a = nullptr;  // the colliders' objects
     Object* b = nullptr;
     Object* aBody = nullptr;  // the Rigidbody's object when it is not the collider's own
@@ -170,6 +170,98 @@ bool hasKey(const std::vector<Touch>& list, std::uint64_t key) {
     const auto it = std::lower_bound(list.begin(), list.end(), key, [](const Touch& t, std::uint64_t k) { return t.key < k; });
     return it != list.end() && it->key == key;
 }
+
+// Names the pair in a touch, the collider with the lower id first; true when they were swapped.
+bool name(Touch& t, const ContactPart& c0, const ContactPart& c1) {
+    const bool swap = c1.id < c0.id;
+    const ContactPart& a = swap ? c1 : c0;
+    const ContactPart& b = swap ? c0 : c1;
+    t.a = a.object;
+    t.b = b.object;
+    t.aBody = a.bodyObject;
+    t.bBody = b.bodyObject;
+    t.key = (static_cast<std::uint64_t>(a.id) << 32) | b.id;
+    return swap;
+}
+
+const btBoxShape* boxOf(const btCollisionShape* s) {
+    return s->getShapeType() == BOX_SHAPE_PROXYTYPE ? static_cast<const btBoxShape*>(s) : nullptr;
+}
+
+// A trigger tells only who overlaps it, so a trigger meeting boxes is answered by a box overlap
+// test of its own, straight into a list of overlaps, rather than by Bullet's contact points: a
+// trigger's points would have to be thrown away and found again each step. Every other pair,
+// ghosts' included (their controllers read their own pairs' points), takes Bullet's path.
+class TriggerDispatcher : public btCollisionDispatcher {
+public:
+    TriggerDispatcher(btCollisionConfiguration* config, const std::vector<BodyRecord>& records)
+        : btCollisionDispatcher(config), records_(records) {
+        setNearCallback(&nearCallback);
+    }
+
+    // The overlaps found since the list was last cleared, in no order.
+    std::vector<Touch>& overlaps() { return overlaps_; }
+
+private:
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        if (!static_cast<TriggerDispatcher&>(d).overlapTest(pair)) defaultNearCallback(pair, d, info);
+    }
+
+    // False when the pair is not one for the box test.
+    bool overlapTest(const btBroadphasePair& pair) {
+        const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const int i0 = o0->getUserIndex(), i1 = o1->getUserIndex();
+        if (i0 < 0 || i1 < 0) return false;
+        const BodyRecord& r0 = records_[static_cast<std::size_t>(i0)];
+        const BodyRecord& r1 = records_[static_cast<std::size_t>(i1)];
+        const std::uint8_t either = r0.flags | r1.flags;
+        if (!(either & BodyRecord::kTrigger) || (either & BodyRecord::kGhost)) return false;
+        const bool firstIsTrigger = r0.has(BodyRecord::kTrigger);
+        const btCollisionObject& trigger = firstIsTrigger ? *o0 : *o1;
+        const btCollisionObject& other = firstIsTrigger ? *o1 : *o0;
+        const BodyRecord& otherRecord = firstIsTrigger ? r1 : r0;
+        const btBoxShape* box = boxOf(trigger.getCollisionShape());
+        if (!box || !boxesOnly(*other.getCollisionShape())) return false;
+        if (!needsCollision(o0, o1)) return true;
+        const ContactPart& triggerPart = (firstIsTrigger ? r0 : r1).first;
+        const btTransform& at = trigger.getWorldTransform();
+        const btVector3 half = box->getHalfExtentsWithMargin();
+        const btCollisionShape* shape = other.getCollisionShape();
+        if (const btBoxShape* otherBox = boxOf(shape)) {
+            if (boxesOverlap(at, half, other.getWorldTransform(), otherBox->getHalfExtentsWithMargin()))
+                add(triggerPart, otherRecord.first);
+            return true;
+        }
+        const auto& compound = static_cast<const btCompoundShape&>(*shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            const ContactPart* part = otherRecord.partAt(i);
+            const btVector3 otherHalf = boxOf(compound.getChildShape(i))->getHalfExtentsWithMargin();
+            if (part && boxesOverlap(at, half, other.getWorldTransform() * compound.getChildTransform(i), otherHalf))
+                add(triggerPart, *part);
+        }
+        return true;
+    }
+
+    static bool boxesOnly(const btCollisionShape& s) {
+        if (boxOf(&s)) return true;
+        if (s.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+        const auto& compound = static_cast<const btCompoundShape&>(s);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            if (!boxOf(compound.getChildShape(i))) return false;
+        return true;
+    }
+
+    void add(const ContactPart& c0, const ContactPart& c1) {
+        Touch t;
+        t.trigger = true;
+        name(t, c0, c1);
+        overlaps_.push_back(t);
+    }
+
+    const std::vector<BodyRecord>& records_;
+    std::vector<Touch> overlaps_;
+};
 
 }  // namespace
 
@@ -298,14 +390,14 @@ private:
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    std::vector<BodyRecord> records;  // beside `bodies`, slot for slot
+    TriggerDispatcher dispatcher{&config, records};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::vector<PhysicsBody*> builtRigidbodies;  // the built bodies of Rigidbodies
     std::vector<PhysicsBody*> ghosts;
     std::vector<PhysicsBody*> awakeDynamic;  // dynamic bodies active before the step: they write back
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
-    std::vector<BodyRecord> records;  // beside `bodies`, slot for slot
     StepWorld world{&dispatcher, &broadphase, &solver, &config, builtRigidbodies, ghosts, awakeDynamic};
     PairFilter filter{records};
     btGhostPairCallback ghostPairs;  // keeps each ghost's own list of overlaps
@@ -320,6 +412,11 @@ struct PhysicsWorld::Impl {
     int balancedLeaves = 0;  // in the broadphase's tree of resting bodies when it was last rebuilt
     // Reused every step, so that a steady step allocates nothing.
     std::vector<Touch> before;
+    struct Rank {
+        std::uint64_t key;
+        std::uint32_t index;  // in the step's list of touches
+    };
+    std::vector<Rank> ranks;
     std::vector<Object*> moved;
     std::vector<Collider*> affected;
     std::vector<Rigidbody*> rebuilt;
@@ -340,6 +437,7 @@ struct PhysicsWorld::Impl {
     void removeAll() {
         while (!bodies.empty()) destroyBody(*bodies.back());
         touching.clear();
+        dispatcher.overlaps().clear();
         balancedLeaves = 0;
     }
 
@@ -728,8 +826,8 @@ struct PhysicsWorld::Impl {
     }
 
     // The contact a manifold's deepest point makes; false when it belongs to no collider. Where
-    // and how fast they touch is read only for a contact that will be told this step: a
-    // trigger's on every step, a collision's on the step it begins (most are bodies at rest).
+    // and how fast they touch is read only for a collision on the step it begins (most are
+    // bodies at rest); a trigger is told who, never where.
     bool touchOf(const btPersistentManifold& m, const BodyRecord& b0, const BodyRecord& b1, Touch& t) const {
         t.trigger = ((b0.flags | b1.flags) & BodyRecord::kTrigger) != 0;
         int deepest = 0;
@@ -739,15 +837,8 @@ struct PhysicsWorld::Impl {
         const ContactPart* c0 = b0.partAt(p.m_index0);
         const ContactPart* c1 = b1.partAt(p.m_index1);
         if (!c0 || !c1) return false;
-        const bool swap = c1->id < c0->id;
-        const ContactPart& a = swap ? *c1 : *c0;
-        const ContactPart& b = swap ? *c0 : *c1;
-        t.a = a.object;
-        t.b = b.object;
-        t.aBody = a.bodyObject;
-        t.bBody = b.bodyObject;
-        t.key = (static_cast<std::uint64_t>(a.id) << 32) | b.id;
-        if (!t.trigger && hasKey(before, t.key)) return true;
+        const bool swap = name(t, *c0, *c1);
+        if (t.trigger || hasKey(before, t.key)) return true;
         const Vec3 on0 = fromBt(p.getPositionWorldOnA()), on1 = fromBt(p.getPositionWorldOnB());
         const Vec3 normal = fromBt(p.m_normalWorldOnB);  // from body 1 towards body 0
         t.pointOnA = swap ? on1 : on0;
@@ -759,7 +850,7 @@ struct PhysicsWorld::Impl {
     }
 
     void collectTouches(std::vector<Touch>& now) {
-        now.clear();
+        std::vector<Touch>& found = dispatcher.overlaps();  // then the manifolds' touches, in manifold order
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -767,19 +858,22 @@ struct PhysicsWorld::Impl {
             const int r0 = m->getBody0()->getUserIndex(), r1 = m->getBody1()->getUserIndex();
             if (r0 < 0 || r1 < 0) continue;
             Touch t;
-            if (touchOf(*m, records[static_cast<std::size_t>(r0)], records[static_cast<std::size_t>(r1)], t)) {
-                t.manifold = i;
-                now.push_back(t);
-            }
+            if (touchOf(*m, records[static_cast<std::size_t>(r0)], records[static_cast<std::size_t>(r1)], t)) found.push_back(t);
             // Read, then found afresh next step: Bullet keeps a point of two boxes that passed
             // through each other for as long as their broadphase pair lasts, which would hold a
             // trigger contact open after they parted.
             if (t.trigger) m->clearManifold();
         }
-        // Of two manifolds between the same colliders, the first one found speaks.
-        std::sort(now.begin(), now.end(),
-                  [](const Touch& x, const Touch& y) { return x.key != y.key ? x.key < y.key : x.manifold < y.manifold; });
-        now.erase(std::unique(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }), now.end());
+        // Sorted as small entries, the touches then copied once. Of two manifolds between the
+        // same colliders, the first one found speaks; an overlap's pair has no manifold.
+        ranks.clear();
+        for (std::size_t i = 0; i < found.size(); ++i) ranks.push_back({found[i].key, static_cast<std::uint32_t>(i)});
+        std::sort(ranks.begin(), ranks.end(),
+                  [](const Rank& x, const Rank& y) { return x.key != y.key ? x.key < y.key : x.index < y.index; });
+        now.clear();
+        for (const Rank& r : ranks)
+            if (now.empty() || now.back().key != r.key) now.push_back(found[r.index]);
+        found.clear();
     }
 
     void report() {

@@ -13,8 +13,8 @@
 // enabled or disabled.
 //
 // Contacts. Two colliders are in contact while Bullet holds touching points between them (its
-// persistent manifolds, so a resting contact stays one contact; a trigger's points are found
-// afresh each step, so that it ends on the step the two part). Only pairs with a Rigidbody on
+// persistent manifolds, so a resting contact stays one contact); a pair with a trigger is
+// tested afresh each step, so that it ends on the step the two part. Only pairs with a Rigidbody on
 // at least one side count, never two colliders of the same Rigidbody; a ghost counts as a
 // dynamic body. A pair with a trigger is a trigger contact; two solids are a collision when at
 // least one side is dynamic.
@@ -29,7 +29,7 @@
 // Rigidbody's object when that is another object. `Contact::other` is the other collider's
 // object. For collisions `point` is on the other collider, `normal` points from the other
 // collider towards this one, and `relativeSpeed` is the speed of the two bodies towards or past
-// each other at that point just before the step.
+// each other at that point just before the step; a trigger's reports leave them zero.
 #include <memory>
 
 #include "engine/core/Math.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -166,6 +167,58 @@ TEST(Physics, ATriggerContactBeginsAndEndsOnTheStepTheBoxesOverlapAndPart) {
         EXPECT_EQ(heardOn["enter Car"], k.carEnters);
         EXPECT_EQ(heardOn["exit Sensor"], k.sensorLeaves);
         EXPECT_EQ(heardOn["exit Car"], k.carLeaves);
+    }
+}
+
+// Boxes meeting a trigger are answered by the engine's own overlap test, other shapes by
+// Bullet's: each must begin, stay and end on the steps the shapes meet and part, and name the
+// part of a body that overlaps.
+TEST(Physics, ATriggerHearsEveryShapeItMeets) {
+    struct Case {
+        const char* what;
+        std::function<void(Yard&, Object& body)> shape;  // the body's colliders, at the origin
+        const char* heard;  // the collider the zone names
+    };
+    const std::vector<Case> cases = {
+        {"a box", [](Yard& y, Object& o) { y.box("Part", Vec3(0, 5, 0), Vec3(1), false, &o); }, "Part"},
+        {"the far one of a body's two boxes",
+         [](Yard& y, Object& o) {
+             y.box("Near", Vec3(-2, 5, 0), Vec3(1), false, &o);
+             y.box("Far", Vec3(2, 5, 0), Vec3(1), false, &o);
+         },
+         "Far"},
+        {"a turned box",
+         [](Yard& y, Object& o) { y.box("Part", Vec3(0, 5, 0), Vec3(1), false, &o).setEulerAngles(Vec3(0, 45, 0)); }, "Part"},
+        {"a sphere", [](Yard&, Object& o) { o.add<eng::SphereCollider>().radius = 0.5f; }, "Body"},
+        {"a capsule",
+         [](Yard&, Object& o) {
+             auto& c = o.add<eng::CapsuleCollider>();
+             c.radius = 0.5f;
+             c.height = 1;
+         },
+         "Body"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Yard y;
+        Object& body = y.scene().createObject("Body");
+        body.setPosition(Vec3(0, 5, 0));
+        k.shape(y, body);
+        y.body(body, true);
+        // The zone's near face at x 3; the far box or the sphere's edge reaches x 2.5 (3.2 turned).
+        Object& zone = y.box("Zone", Vec3(3.5f + 0.75f, 5, 0), Vec3(1, 2, 2), true);
+        Recorder& atZone = y.listen(zone);
+        y.steps(2);
+        const std::string heard = k.heard;
+        const float reach = heard == "Far" ? 2.5f : std::string(k.what) == "a turned box" ? std::sqrt(0.5f) : 0.5f;
+        std::vector<std::string> log;
+        for (float gap : {0.25f, 0.05f, -0.05f, -0.3f, -0.05f, 0.05f, 0.25f}) {
+            zone.setPosition(Vec3(reach + gap + 0.5f, 5, 0));
+            atZone.log.clear();
+            y.steps(1);
+            log.push_back(atZone.log.empty() ? "" : atZone.log.front());
+        }
+        EXPECT_EQ(log, (std::vector<std::string>{"", "", "enter " + heard, "stay " + heard, "stay " + heard, "exit " + heard, ""}));
     }
 }
 
