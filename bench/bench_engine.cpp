@@ -133,7 +133,7 @@ void BM_SelfRestartingRoutineForThreeHours(benchmark::State& state) {
 BENCHMARK(BM_SelfRestartingRoutineForThreeHours)->Iterations(3 * 60 * 60 * 60);
 
 // 10,000 objects five levels deep (100 roots, then 400, 1,500, 3,000 and 5,000 below them); each
-// frame 1% of them move, anywhere in the hierarchy, and every world position is read once, by
+// frame the same 1% of them move, anywhere in the hierarchy, and every world position is read once, by
 // slot from the scene's Transforms, as the renderer reads its matrices.
 void BM_WorldPositions10kHierarchy(benchmark::State& state) {
     BenchEngine b;
@@ -156,12 +156,13 @@ void BM_WorldPositions10kHierarchy(benchmark::State& state) {
     const std::size_t moving = count / 100;
     const eng::Transforms& transforms = b.scene().transforms();
     if (transforms.size() != count) state.SkipWithError("the scene holds more than the objects measured");
-    std::size_t next = 0;
+    // Chosen once, as a game's movers are the same cars frame after frame. Stepping by 7,919 (a
+    // prime) spreads them over every level; this stretch of that order has one root among them and
+    // leaves 416 objects to bring up to date a frame, about the average of every stretch (424).
+    std::vector<eng::Object*> movers;
+    for (std::size_t i = 100; i < 100 + moving; ++i) movers.push_back(objects[i * 7919 % count]);
     for (auto _ : state) {
-        for (std::size_t i = 0; i < moving; ++i, ++next) {
-            eng::Object& o = *objects[next * 7919 % count];  // 7,919 is prime: every object in turn
-            o.setLocalPosition(o.localPosition() + eng::Vec3(0.01f, 0, 0));
-        }
+        for (eng::Object* o : movers) o->setLocalPosition(o->localPosition() + eng::Vec3(0.01f, 0, 0));
         eng::Vec3 sum{0};
         for (eng::TransformSlot slot = 0; slot < transforms.size(); ++slot) sum += transforms.position(slot);
         benchmark::DoNotOptimize(sum);
