@@ -30,6 +30,17 @@ void Transforms::setLocalRotation(TransformSlot slot, Quat rotation) {
 void Transforms::setPosition(TransformSlot slot, Vec3 position) {
     LocalTransform& l = localEntry(slot);
     const bool plain = parentAddsNothing(l);
+    WorldTransform& w = entry(slot);
+    if (plain && !w.stale) {
+        // The commonest move, a car's or a walker's each frame: the kept rotation is already the
+        // local one, so only the position is written.
+        l.position = position;
+        w.position = position;
+        ++w.version;
+        w.matrixStale = true;
+        markChildrenStale(w, slot);
+        return;
+    }
     l.position = plain ? position : inverseTransformPoint(l.parent, position);
     changed(slot, plain);
 }
@@ -137,10 +148,11 @@ void Transforms::refreshMatrix(TransformSlot slot) const {
     m[1] *= l.scale.y;
     m[2] *= l.scale.z;
     m[3] = Vec4(l.position, 1.f);
-    if (l.parent != kNoSlot && !isIdentity(l.parent)) m = worldMatrix(l.parent) * m;
+    if (l.parent != kNoSlot && !withMatrix(l.parent).identity) m = chunk(l.parent).matrices[l.parent % kChunk] * m;
     WorldTransform& w = entry(slot);
     chunk(slot).matrices[slot % kChunk] = m;
-    w.identity = m == Mat4(1.f) && w.rotation == Quat(1, 0, 0, 0);
+    // The rotation first: it rules out most entries in four compares instead of sixteen.
+    w.identity = w.rotation == Quat(1, 0, 0, 0) && m == Mat4(1.f);
     w.matrixStale = false;
 }
 

@@ -270,6 +270,15 @@ TEST_F(ObjectsTest, EveryChangeAboveAnObjectOrOfItsParentShowsInTheNextRead) {
              c.grand.setPosition({5, 0, 0});
          },
          {6, 0, 3}, 0},
+        // A move alone keeps the rotation the entry already holds.
+        {"under a grandparent at the origin: parent turned, child read, parent placed in the world",
+         [](Chain& c) {
+             c.grand.setPosition({0, 0, 0});
+             c.parent.setEulerAngles({0, 90, 0});
+             (void)c.child.position();
+             c.parent.setPosition({0, 0, 3});
+         },
+         {0, 0, 2}, 90},
         {"placed in the world under a turned grandparent, again after it moved",
          [](Chain& c) {
              c.grand.setEulerAngles({0, 90, 0});
