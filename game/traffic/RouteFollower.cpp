@@ -36,13 +36,16 @@ bool facesAlong(eng::Quat q, float flatX, float flatZ) {
 // Bit for bit: a rotation written since, by the follower or anything else, counts as another.
 bool sameRotation(const eng::Quat& a, const eng::Quat& b) { return std::memcmp(&a, &b, sizeof(eng::Quat)) == 0; }
 
-eng::Vec3 pointPosition(const eng::Object& point, FollowerMemory& memory) {
-    if (memory.point != &point) {
-        memory.point = &point;
-        memory.pointTransforms = &point.transforms();
-        memory.pointSlot = point.transformSlot();
-    }
-    return memory.pointTransforms->position(memory.pointSlot);
+// Out of the step's way: a follower changes point once in many steps, and a point seldom moves.
+eng::Vec3 pointPositionAfresh(const eng::Object& point, FollowerMemory& memory) {
+    memory.point = &point;
+    memory.pointEntry = &point.transforms().world(point.transformSlot());
+    return memory.pointEntry->position;
+}
+
+inline eng::Vec3 pointPosition(const eng::Object& point, FollowerMemory& memory) {
+    if (memory.point != &point || memory.pointEntry->stale) return pointPositionAfresh(point, memory);
+    return memory.pointEntry->position;
 }
 
 }  // namespace

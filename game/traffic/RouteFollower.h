@@ -25,14 +25,14 @@ eng::Quat yawTowards(eng::Vec3 flatDirection);
 // What a follower keeps from one step to the next: the heading it last found facing its point and
 // the level offset to the point it ended that step with. A move runs along that offset and keeps
 // its direction, so while neither has changed the next step needs no turn test. The zero heading
-// of a fresh memory matches no rotation. It also keeps where the current point's transform sits,
-// so that a step reads the point's position without touching the point's object.
+// of a fresh memory matches no rotation. It also keeps the current point's world entry, which
+// never moves, so that a step reads the point's position without touching the point's object or
+// the store's table of chunks.
 struct FollowerMemory {
     eng::Quat heading{0, 0, 0, 0};
     float toPointX = 0, toPointZ = 0;
     const eng::Object* point = nullptr;
-    const eng::Transforms* pointTransforms = nullptr;
-    eng::TransformSlot pointSlot = eng::kNoSlot;
+    const eng::WorldTransform* pointEntry = nullptr;
 };
 
 // One frame of arrival, move and turn of an object along a closed route. `current` is the index

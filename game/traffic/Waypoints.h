@@ -19,14 +19,21 @@ public:
     static constexpr float kBraking = 25;  // units/s² while held
     static constexpr float kReleasedTopSpeed = 8;
 
-    bool hiz = false;  // braking this frame; follows hizEvet one frame late
-    std::vector<eng::Object*> waypoints;
+    // What a drive step reads comes first, next to the follower memory, so that a step touches
+    // as few cache lines as it can.
+    bool hiz = false;      // braking this frame; follows hizEvet one frame late
+    bool hizEvet = false;  // hold requested by the contacts
     int current = 0;
     float maxSpeed = 20;
     float speed = 0;
     float DonusHizi = 3;
+    std::vector<eng::Object*> waypoints;
+
+private:
+    FollowerMemory memory_;
+
+public:
     bool tekerYeni = false;  // wheels held; nothing drives from it
-    bool hizEvet = false;    // hold requested by the contacts
     eng::SoundSource* horn = nullptr;
     int sayi = 0;  // last horn roll
 
@@ -42,9 +49,6 @@ public:
 
     // The drive step of one frame of `dt` seconds.
     void drive(float dt);
-
-private:
-    FollowerMemory memory_;
 };
 
 }  // namespace game
