@@ -1,5 +1,6 @@
 // Heap allocations per frame of the gameplay scene, headless, once it has settled: each one is a
-// trip through the allocator that a steady frame should not need.
+// trip through the allocator that a steady frame should not need. With the argument 1 each frame
+// is also gathered for drawing, as a window does.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <new>
 
 #include "GameScene.h"
+#include "engine/render/RenderFrame.h"
 #include "game/flow/Scenes.h"
 
 namespace {
@@ -46,12 +48,18 @@ void BM_GameplayFrameAllocations(benchmark::State& state) {
     }
     game.play(600);  // ten seconds: traffic and lamps settle
     eng::Engine& engine = game.engine();
+    const bool gathered = state.range(0) == 1;
+    eng::RenderFrame frame;
+    if (gathered) engine.buildRenderFrame(frame);
 
     const long before = gAllocations.load();
-    for (auto _ : state) engine.frame(1.f / 60);
+    for (auto _ : state) {
+        engine.frame(1.f / 60);
+        if (gathered) engine.buildRenderFrame(frame);
+    }
     state.counters["allocations"] =
         benchmark::Counter(static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_GameplayFrameAllocations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayFrameAllocations)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

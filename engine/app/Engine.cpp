@@ -150,8 +150,6 @@ void Engine::buildRenderFrame(RenderFrame& frame) {
     }
     gatherScene(*scene_, frame);
     ui_->buildItems(*scene_, frame.ui);
-    const auto gui = ui_->gui().items();
-    frame.ui.insert(frame.ui.end(), gui.begin(), gui.end());
 }
 
 void Engine::runPendingStarts() {

@@ -334,7 +334,7 @@ void gatherComponents(Scene& scene, RenderFrame& frame) {
 }  // namespace
 
 void gatherScene(Scene& scene, RenderFrame& frame) {
-    frame.clearAllButDraws();
+    frame.clearGathered();
     if (const Camera* cam = mainCamera(scene)) frame.camera = cameraView(*cam);
     const RenderSettings& rs = scene.render();
     Environment& env = frame.environment;

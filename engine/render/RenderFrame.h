@@ -107,15 +107,16 @@ struct RenderFrame {
     // the items that did not change as they are; 0 for draws written by anything else.
     std::uint64_t drawsMark = 0;
     void clear() {
-        clearAllButDraws();
+        clearGathered();
         draws.clear();
         drawsMark = 0;
+        ui.clear();
     }
-    void clearAllButDraws() {
+    // What gathering the scene writes anew; the draws and the UI items are written over in place.
+    void clearGathered() {
         lights.clear();
         particles.clear();
         flares.clear();
-        ui.clear();
         extraViews.clear();
     }
 };

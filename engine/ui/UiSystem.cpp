@@ -283,8 +283,40 @@ private:
     Vec2 screen_;
 };
 
+// Writes each frame's items over the last frame's: a screen changes little, so their texts find
+// the storage they grew last time instead of asking the heap again. Items left over when a frame
+// has fewer (a blinking lamp) wait in `spare` with their storage for a frame that has more.
+class ItemWriter {
+public:
+    ItemWriter(std::vector<UiItem>& out, std::vector<UiItem>& spare) : out_(out), spare_(spare) {}
+    ~ItemWriter() {
+        while (out_.size() > used_) {
+            spare_.push_back(std::move(out_.back()));
+            out_.pop_back();
+        }
+    }
+    ItemWriter(const ItemWriter&) = delete;
+    ItemWriter& operator=(const ItemWriter&) = delete;
+    UiItem& add(const UiItem& item) {
+        if (used_ == out_.size() && spare_.empty()) {
+            ++used_;
+            return out_.emplace_back(item);
+        }
+        if (used_ == out_.size()) {
+            out_.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+        }
+        return out_[used_++] = item;
+    }
+
+private:
+    std::vector<UiItem>& out_;
+    std::vector<UiItem>& spare_;
+    std::size_t used_ = 0;
+};
+
 // Each item is made in place from `base`: its texts are copied once, into the frame.
-void addItems(const Widget& w, RectMemo& rects, std::vector<UiItem>& out) {
+void addItems(const Widget& w, RectMemo& rects, ItemWriter& out) {
     if (!isShownWidget(w)) return;
     const Object& o = w.object();
     const Rect r = rects.of(w);
@@ -293,7 +325,7 @@ void addItems(const Widget& w, RectMemo& rects, std::vector<UiItem>& out) {
     base.size = r.size;
     base.rotation = w.rotation;
     if (const Image* img = o.get<Image>(); img && img->enabled()) {
-        UiItem& item = out.emplace_back(base);
+        UiItem& item = out.add(base);
         item.color = img->color;
         item.fill = img->fill;
         item.image = img->image;
@@ -303,16 +335,16 @@ void addItems(const Widget& w, RectMemo& rects, std::vector<UiItem>& out) {
     if (const Slider* s = o.get<Slider>(); s && s->enabled()) {
         const float span = s->maxValue - s->minValue;
         const float t = span != 0 ? (s->value() - s->minValue) / span : 0.f;
-        UiItem& track = out.emplace_back(base);
+        UiItem track = base;
         track.position.y += r.size.y * 0.35f;
         track.size.y = r.size.y * 0.3f;
         track.color = s->trackColor;
         track.cornerRadius = track.size.y * 0.5f;
-        out.push_back(track);  // the fill, over the track
-        UiItem& fill = out.back();
+        out.add(track);
+        UiItem& fill = out.add(track);  // over the track
         fill.color = s->fillColor;
         fill.fill = t;
-        UiItem& handle = out.emplace_back(base);
+        UiItem& handle = out.add(base);
         handle.size = Vec2(r.size.y);
         handle.position = Vec2(r.min.x + t * r.size.x - r.size.y * 0.5f, r.min.y);
         handle.color = s->handleColor;
@@ -320,7 +352,7 @@ void addItems(const Widget& w, RectMemo& rects, std::vector<UiItem>& out) {
     }
     base.kind = UiItem::Kind::Text;
     if (const InputField* f = o.get<InputField>(); f && f->enabled()) {
-        UiItem& text = out.emplace_back(base);
+        UiItem& text = out.add(base);
         const bool empty = f->text.empty();
         text.text = empty ? f->placeholder : f->text;
         if (f->focused()) text.text += '|';
@@ -328,7 +360,7 @@ void addItems(const Widget& w, RectMemo& rects, std::vector<UiItem>& out) {
         text.fontSize = f->fontSize;
     }
     if (const Label* l = o.get<Label>(); l && l->enabled()) {
-        UiItem& text = out.emplace_back(base);
+        UiItem& text = out.add(base);
         text.text = l->text;
         text.color = l->color;
         text.fontSize = l->fontSize;
@@ -337,16 +369,12 @@ void addItems(const Widget& w, RectMemo& rects, std::vector<UiItem>& out) {
     }
 }
 
-}  // namespace
-
-void UiSystem::buildItems(Scene& scene, std::vector<UiItem>& out) const {
-    RectMemo rects(screenSize());
-    scene.forEachComponent<Widget>([&](const Widget& w) { addItems(w, rects, out); });
-    if (!focused_) return;
+// A ring just outside the focused button, over everything, so it shows on any colour.
+void addFocusRing(Scene& scene, const Object* focused, ItemWriter& out) {
+    if (!focused) return;
     const FocusWalk walk(scene);
-    const int index = walk.indexOf(focused_);
+    const int index = walk.indexOf(focused);
     if (index < 0) return;
-    // A ring just outside the button, over everything, so it shows on any colour.
     constexpr float kGap = 8, kWidth = 10;
     const Rect r = walk.rects[std::size_t(index)];
     const Vec2 lo = r.min - Vec2(kGap + kWidth), hi = r.min + r.size + Vec2(kGap);
@@ -356,12 +384,21 @@ void UiSystem::buildItems(Scene& scene, std::vector<UiItem>& out) const {
                          {{lo.x, lo.y + kWidth}, {kWidth, outer.y - 2 * kWidth}},
                          {{hi.x, lo.y + kWidth}, {kWidth, outer.y - 2 * kWidth}}};
     for (const Rect& bar : bars) {
-        UiItem item;
+        UiItem& item = out.add(UiItem{});
         item.position = bar.min;
         item.size = bar.size;
         item.color = walk.group->ringColor;
-        out.push_back(item);
     }
+}
+
+}  // namespace
+
+void UiSystem::buildItems(Scene& scene, std::vector<UiItem>& items) {
+    ItemWriter out(items, spareItems_);
+    RectMemo rects(screenSize());
+    scene.forEachComponent<Widget>([&](const Widget& w) { addItems(w, rects, out); });
+    addFocusRing(scene, focused_, out);
+    for (const UiItem& label : gui_.items()) out.add(label);
 }
 
 }  // namespace eng

@@ -54,7 +54,9 @@ public:
     Vec2 screenSize() const { return screenSize_; }
     void setScreenWidth(float width) { screenSize_.x = width; }
 
-    void buildItems(Scene& scene, std::vector<UiItem>& out) const;
+    // The screen's items, back to front: the widgets, the focus ring, then the Gui's labels. They
+    // are written over what `items` holds, whose texts keep their storage from frame to frame.
+    void buildItems(Scene& scene, std::vector<UiItem>& items);
     Gui& gui() { return gui_; }
     void forget() {
         pointers_.clear();
@@ -74,6 +76,7 @@ private:
     const Object* focused_ = nullptr;
     Vec2 screenSize_{kUiReferenceWidth, kUiReferenceHeight};
     Gui gui_;
+    std::vector<UiItem> spareItems_;  // items a frame had no use for, kept with their texts' storage
 };
 
 }  // namespace eng

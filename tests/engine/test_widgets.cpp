@@ -336,6 +336,54 @@ TEST_F(WidgetTest, AnInputFieldReportsChangesAndTheEndOfEditing) {
     EXPECT_EQ(ended, 2);
 }
 
+// The UI items are written over last frame's to keep their texts' storage: whatever a frame shows
+// fewer or more of, its items must read exactly as if built afresh.
+TEST_F(WidgetTest, ItemsWrittenOverLastFramesReadAsIfBuiltAfresh) {
+    Object& lamp = target("Lamp", {-300, 0});
+    lamp.get<eng::Image>()->image = "lamp_icon_with_a_long_name";
+    lamp.get<eng::Image>()->cornerRadius = 12;
+    Object& caption = scene.createObject("Caption");
+    widget(caption, {0, 200}, {600, 80});
+    auto& label = caption.add<eng::Label>();
+    Object& volume = target("Volume", {300, 0});
+    volume.add<eng::Slider>().setValue(0.4f);
+    const auto describe = [](const std::vector<eng::UiItem>& items) {
+        std::vector<std::string> lines;
+        for (const eng::UiItem& i : items)
+            lines.push_back(std::to_string(int(i.kind)) + " " + std::to_string(i.position.x) + "," +
+                            std::to_string(i.position.y) + " " + std::to_string(i.size.x) + "x" +
+                            std::to_string(i.size.y) + " fill " + std::to_string(i.fill) + " radius " +
+                            std::to_string(i.cornerRadius) + " colour " + std::to_string(i.color.r) + " '" +
+                            i.image + "' '" + i.text + "' " + std::to_string(i.fontSize));
+        return lines;
+    };
+    struct Step {
+        const char* name;
+        bool lampShown, volumeShown;
+        const char* caption;
+        const char* guiLabel;  // none when empty
+    };
+    const Step steps[] = {
+        {"everything", true, true, "Pursuit: stop the van before the bridge", "16.7 ms (60 fps)"},
+        {"the lamp blinks off", false, true, "Pursuit: stop the van before the bridge", "16.7 ms (60 fps)"},
+        {"and on, with a new caption", true, true, "Short", "16.9 ms (59 fps)"},
+        {"the slider goes", true, false, "Pursuit: stop the van before the bridge", ""},
+        {"everything again", true, true, "A caption longer than any the items held before it", "17.0 ms (58 fps)"},
+    };
+    std::vector<eng::UiItem> kept;
+    for (const Step& step : steps) {
+        lamp.setActive(step.lampShown);
+        volume.setActive(step.volumeShown);
+        label.text = step.caption;
+        ui().gui().clear();
+        if (*step.guiLabel) ui().gui().label({10, 10}, {400, 40}, step.guiLabel, 30);
+        ui().buildItems(scene, kept);
+        std::vector<eng::UiItem> fresh;
+        ui().buildItems(scene, fresh);
+        EXPECT_EQ(describe(kept), describe(fresh)) << step.name;
+    }
+}
+
 // Remembers what reached the speakers.
 class FakeDevice : public eng::AudioDevice {
 public:
