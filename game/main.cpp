@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Presenter.h"
 #include "game/Registry.h"
 #include "game/ads/AdsScenarioSteps.h"
 #include "game/garage/GarageScenarioSteps.h"
@@ -18,5 +19,10 @@ int main(int argc, char** argv) {
         game::addGarageScenarioSteps(runner, engine);
     };
     setup.prepare = game::prepareGame;
+#ifdef __EMSCRIPTEN__
+    setup.openWindow = eng::createPresenter;
+#else
+    setup.openWindow = eng::loadPresenter;
+#endif
     return eng::runApplication(argc, argv, setup);
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/Presenter.h"
+
 namespace eng {
 
 class Engine;
@@ -17,6 +19,7 @@ struct ApplicationSetup {
     std::function<void(TypeRegistry&)> registerTypes;
     std::function<void(Engine&)> prepare;  // after the engine exists, before the first scene
     std::function<void(ScenarioRunner&, Engine&)> scenarioSteps;  // adds steps before a scenario plays
+    PresenterFactory openWindow = nullptr;  // createPresenter or loadPresenter; none: headless only
 };
 
 int runApplication(int argc, char** argv, const ApplicationSetup& setup);

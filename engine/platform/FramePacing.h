@@ -12,4 +12,9 @@ using FrameClock = std::chrono::steady_clock;
 // is not made up for by hurrying the ones after it.
 FrameClock::time_point nextFrameStart(FrameClock::time_point due, FrameClock::time_point now, int targetFrameRate);
 
+// The main thread's own CPU time: a software GL's worker threads are not ours to count.
+double threadCpuSeconds();
+// All threads' together.
+double processCpuSeconds();
+
 }  // namespace eng
