@@ -93,6 +93,11 @@ Engine::~Engine() {
     physics_->clear();
 }
 
+void Engine::closeForExit() {
+    audio_->setDevice(std::make_unique<NullAudioDevice>(), volume_);
+    prefs_.reset();
+}
+
 void Engine::setVolume(float v) {
     volume_ = v < 0 ? 0 : v;
     audio_->device().setMasterVolume(volume_);

@@ -41,6 +41,9 @@ class Engine {
 public:
     Engine(const TypeRegistry& types, std::unique_ptr<PrefStore> prefs, std::string contentDir);
     ~Engine();
+    // For a process about to end: the sound device is let go and the saved state written and
+    // closed. Nothing may use the engine after.
+    void closeForExit();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 

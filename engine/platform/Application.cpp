@@ -111,6 +111,24 @@ struct PlayLoop {
     }
 };
 
+#ifndef __EMSCRIPTEN__
+// What is left when a run ends: reachable from here, so a leak checker counts none of it.
+struct LeftForExit {
+    TypeRegistry* types = nullptr;
+    Engine* engine = nullptr;
+} leftForExit;
+
+// The window closes, the sound device is let go and the saved state is written and closed; the
+// scene, meshes and physics are left for the process's end to take back at once, which is far
+// quicker than taking them apart object by object.
+void endRun(std::unique_ptr<Presenter> presenter, std::unique_ptr<Engine> engine, std::unique_ptr<TypeRegistry> types) {
+    presenter.reset();
+    engine->prefs().flush();
+    engine->closeForExit();
+    leftForExit = {types.release(), engine.release()};
+}
+#endif
+
 #ifdef __EMSCRIPTEN__
 struct ScenarioLoop {
     ScenarioRunner& runner;
@@ -216,7 +234,8 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
         return 0;
 #else
         const int rc = runner.runFile(opt.scenario);
-        engine.prefs().flush();
+        ownRunner.reset();
+        endRun(std::move(presenter), std::move(ownEngine), std::move(ownTypes));
         return rc;
 #endif
     }
@@ -268,7 +287,11 @@ int runApplication(int argc, char** argv, const ApplicationSetup& setup) {
             rc = 1;
         }
     }
+#ifdef __EMSCRIPTEN__
     engine.prefs().flush();
+#else
+    endRun(std::move(presenter), std::move(ownEngine), std::move(ownTypes));
+#endif
     return rc;
 }
 
