@@ -22,6 +22,14 @@ struct Vertex {
 };
 
 struct MeshData {
+    // Moves promised not to throw (glm's vectors, built with GLM_FORCE_CTOR_INIT, do not say so),
+    // so the library's list moves its meshes when it grows instead of copying every vertex.
+    MeshData() = default;
+    MeshData(const MeshData&) = default;
+    MeshData(MeshData&&) noexcept = default;
+    MeshData& operator=(const MeshData&) = default;
+    MeshData& operator=(MeshData&&) noexcept = default;
+
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;  // triangles, counter-clockwise front faces
     Vec3 boundsMin{0}, boundsMax{0};
