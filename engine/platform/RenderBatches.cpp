@@ -79,9 +79,17 @@ std::vector<Sphere> itemBounds(const std::vector<DrawItem>& draws, const MeshLib
 }
 
 const std::vector<Sphere>& KeptBounds::update(const std::vector<DrawItem>& draws, const MeshLibrary& meshes) {
-    // Per mesh, not per item: a city has a few hundred meshes for thousands of items.
+    // Per mesh, not per item (a city has a few hundred meshes for thousands of items), and only
+    // for the meshes drawn: asking a mesh for its bounds builds it.
+    ++frame_;
     meshBounds_.resize(meshes.size());
-    for (MeshId id = 0; id < meshes.size(); ++id) meshBounds_[id] = localBounds(meshes.get(id));
+    boundsFrame_.resize(meshes.size());
+    meshBounds_[kNoMesh] = localBounds(meshes.get(kNoMesh));
+    for (const DrawItem& item : draws)
+        if (item.mesh < meshes.size() && boundsFrame_[item.mesh] != frame_) {
+            boundsFrame_[item.mesh] = frame_;
+            meshBounds_[item.mesh] = localBounds(meshes.get(item.mesh));
+        }
     const std::size_t kept = std::min(world_.size(), draws.size());
     world_.resize(draws.size());
     sources_.resize(draws.size());

@@ -40,6 +40,8 @@ private:
         Sphere local;  // the mesh's own bounds the world sphere was made from
     };
     std::vector<Sphere> meshBounds_, world_;
+    std::vector<std::uint64_t> boundsFrame_;  // the update each mesh's bounds were last read in
+    std::uint64_t frame_ = 0;
     std::vector<Source> sources_;
 };
 

@@ -128,6 +128,25 @@ TEST_F(Batches, KeptBoundsFollowMovesMeshChangesAndListLength) {
     }
 }
 
+// Asking a mesh for its bounds builds it: a frame must build only what it draws.
+TEST_F(Batches, KeptBoundsBuildOnlyTheMeshesDrawn) {
+    int drawnBuilt = 0, unusedBuilt = 0;
+    const MeshId drawn = meshes.addMaker("drawn", [&] {
+        ++drawnBuilt;
+        return triangle();
+    });
+    meshes.addMaker("unused", [&] {
+        ++unusedBuilt;
+        return triangle();
+    });
+    eng::KeptBounds kept;
+    const std::vector<eng::Sphere>& got = kept.update({item(drawn, Vec3(0)), item(house, Vec3(5, 0, 0))}, meshes);
+    EXPECT_EQ(drawnBuilt, 1);
+    EXPECT_EQ(unusedBuilt, 0);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_GT(got[0].radius, 0.f);
+}
+
 TEST_F(Batches, OpaqueItemsOfABatchGoNearToFar) {
     const eng::BatchPlan p = plan({item(house, Vec3(0, 0, 30)), item(house, Vec3(0, 0, -5)), item(house, Vec3(12, 0, 0))});
     ASSERT_EQ(p.batches.size(), 1u);
