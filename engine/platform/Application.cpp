@@ -113,10 +113,9 @@ struct PlayLoop {
 
 #ifndef __EMSCRIPTEN__
 // What is left when a run ends: reachable from here, so a leak checker counts none of it.
-struct LeftForExit {
-    TypeRegistry* types = nullptr;
-    Engine* engine = nullptr;
-} leftForExit;
+// Volatile, or the compiler drops stores that nothing reads.
+TypeRegistry* volatile typesLeftForExit = nullptr;
+Engine* volatile engineLeftForExit = nullptr;
 
 // The window closes, the sound device is let go and the saved state is written and closed; the
 // scene, meshes and physics are left for the process's end to take back at once, which is far
@@ -125,7 +124,8 @@ void endRun(std::unique_ptr<Presenter> presenter, std::unique_ptr<Engine> engine
     presenter.reset();
     engine->prefs().flush();
     engine->closeForExit();
-    leftForExit = {types.release(), engine.release()};
+    typesLeftForExit = types.release();
+    engineLeftForExit = engine.release();
 }
 #endif
 
