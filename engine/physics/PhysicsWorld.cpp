@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <LinearMath/btTransformUtil.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Log.h"
@@ -46,6 +47,45 @@ btTransform shifted(const btTransform& t, Vec3 localOffset) {
 
 float clamp01(float v) { return std::min(1.f, std::max(0.f, v)); }
 
+// The largest turn in one step, as its sine squared, worked out by the short series below: about
+// 0.1 radians, where the series is still good to float precision.
+constexpr btScalar kSmallTurnSine2 = 0.01f;
+
+// The spin that turns `from` into `to` in `dt`, for a turn small enough; false for a larger one.
+// The two bases give the turn's axis times its sine directly, and the sine the angle by a short
+// series: Bullet's own way makes a quaternion and takes an arc cosine for every kinematic body
+// every step, which near no turn at all is also at its least precise.
+bool smallTurnSpin(const btMatrix3x3& from, const btMatrix3x3& to, btScalar dt, btVector3& spin) {
+    btVector3 axisSine(0, 0, 0);
+    btScalar trace = 0;
+    for (int i = 0; i < 3; ++i) {
+        const btVector3 a = from.getColumn(i), b = to.getColumn(i);
+        axisSine += a.cross(b);
+        trace += a.dot(b);
+    }
+    axisSine *= btScalar(0.5);
+    const btScalar sine2 = axisSine.length2();
+    if (sine2 > kSmallTurnSine2 || trace < 1) return false;  // a large turn, or one past a right angle
+    spin = axisSine * ((1 + sine2 * (btScalar(1) / 6 + sine2 * (btScalar(3) / 40))) / dt);
+    return true;
+}
+
+// What btRigidBody::saveKinematicState does, the velocities taken from the move since the last
+// step; a body that did not move and was still stays as it is.
+void saveKinematicMotion(btRigidBody& body, btScalar dt) {
+    const btTransform& from = body.getInterpolationWorldTransform();
+    const btTransform& to = body.getWorldTransform();
+    const btVector3 zero(0, 0, 0);
+    if (dt == 0 || (to == from && body.getLinearVelocity() == zero && body.getAngularVelocity() == zero)) return;
+    btVector3 velocity = (to.getOrigin() - from.getOrigin()) / dt, spin;
+    if (!smallTurnSpin(from.getBasis(), to.getBasis(), dt, spin)) btTransformUtil::calculateVelocity(from, to, dt, velocity, spin);
+    body.setLinearVelocity(velocity);
+    body.setAngularVelocity(spin);
+    body.setInterpolationLinearVelocity(velocity);
+    body.setInterpolationAngularVelocity(spin);
+    body.setInterpolationWorldTransform(to);
+}
+
 }  // namespace
 
 // A collider as a contact names it: its object, its Rigidbody's object when that is another
@@ -75,6 +115,7 @@ struct PhysicsBody : MoveWatcher {
     std::size_t slot = 0;  // in the world's list of bodies
     std::size_t rigidSlot = 0;  // in the world's list of built Rigidbodies
     btVector3 velocity{0, 0, 0}, spin{0, 0, 0};  // before the step, for relative speeds
+    bool movedSinceBounds = false;  // a kinematic body carried along since its bounds were set
 
     Rigidbody* owner() const { return rigidbody ? rigidbody : ridesOn; }
     Object& follows() const { return rigidbody ? rigidbody->object() : alone->object(); }
@@ -337,8 +378,20 @@ public:
         m_ownsIslandManager = false;
     }
 
+    // A kinematic body that stands still keeps its bounds. It is still told to the broadphase,
+    // which would otherwise move it to its tree of resting bodies and back when it moves on,
+    // freeing and allocating tree nodes each time a car stops and goes.
     void updateAabbs() override {
-        for (const PhysicsBody* b : rigidbodies_) refresh(*b->object);
+        for (PhysicsBody* b : rigidbodies_) {
+            btCollisionObject& o = *b->object;
+            if (b->dynamic() || b->movedSinceBounds || m_forceUpdateAllAabbs) {
+                b->movedSinceBounds = false;
+                refresh(o);
+            } else {
+                btBroadphaseProxy* p = o.getBroadphaseHandle();
+                getBroadphase()->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
+            }
+        }
         for (const PhysicsBody* g : ghosts_) refresh(*g->object);
     }
 
@@ -373,7 +426,7 @@ protected:
             if (!body.isKinematicObject()) {
                 if (body.isActive()) awakeDynamic_.push_back(b);
             } else if (body.getActivationState() != ISLAND_SLEEPING) {
-                body.saveKinematicState(dt);
+                saveKinematicMotion(body, dt);
             }
         }
     }
@@ -790,6 +843,7 @@ struct PhysicsWorld::Impl {
         btRigidBody& body = *b.rigid();
         const btTransform t = shifted(objectPose(o), b.centerOfMass);
         body.setWorldTransform(t);
+        b.movedSinceBounds = true;
         if (!b.rigidbody->isKinematic) {
             body.setInterpolationWorldTransform(t);
             body.activate();  // so it writes back after this step

@@ -464,6 +464,85 @@ TEST(Physics, AKinematicBodyHitsAtTheSpeedItsObjectMoves) {
     EXPECT_NEAR(atLamp.lastHit.relativeSpeed, 10, 0.5f);
 }
 
+// A kinematic body's velocities come from how its object moved over the last step: straight,
+// turning slowly (where an arc cosine of the turn loses most), about a tilted axis, turning
+// further than the small-turn path takes, past a right angle, and stopping.
+TEST(Physics, AKinematicBodysVelocitiesFollowItsMoves) {
+    constexpr float kStep = eng::Time::kFixedStep;
+    struct Case {
+        const char* what;
+        Vec3 move;         // per step, in the world
+        Vec3 axis;         // of the turn per step, in the world
+        float degrees;     // per step
+        bool stopsAfter;   // then stands still for a step
+    };
+    const Vec3 up = eng::kUp, tilted = glm::normalize(Vec3(1, 2, -0.5f));
+    for (const Case& k : {Case{"straight", Vec3(0, 0, 0.2f), up, 0, false},
+                          Case{"a bend", Vec3(0.1f, 0, 0.2f), up, 1.5f, false},
+                          Case{"a slow bend", Vec3(0, 0, 0.2f), up, 0.05f, false},
+                          Case{"rolling over", Vec3(0, 0.05f, 0), tilted, 3, false},
+                          Case{"spun round quickly", Vec3(0), up, 40, false},
+                          Case{"past a right angle", Vec3(0), tilted, 120, false},
+                          Case{"stopping", Vec3(0.1f, 0, 0.2f), up, 1.5f, true}}) {
+        SCOPED_TRACE(k.what);
+        Yard y;
+        Object& car = y.box("Car", Vec3(0, 5, 0), Vec3(2, 1.5f, 4));
+        Rigidbody& rb = y.body(car, true);
+        y.steps(1);
+        for (int i = 0; i < 4; ++i) {
+            car.setPosition(car.position() + k.move);
+            car.setRotation(glm::angleAxis(glm::radians(k.degrees), k.axis) * car.rotation());
+            y.steps(1);
+        }
+        if (k.stopsAfter) y.steps(1);
+        const float keep = k.stopsAfter ? 0.f : 1.f;
+        const Vec3 velocity = rb.velocity(), spin = rb.angularVelocity();
+        const Vec3 wantVelocity = keep * k.move / kStep, wantSpin = keep * k.axis * glm::radians(k.degrees) / kStep;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(velocity[i], wantVelocity[i], 1e-3f) << "axis " << i;
+            EXPECT_NEAR(spin[i], wantSpin[i], 1e-3f) << "axis " << i;
+        }
+    }
+}
+
+// The speed a component is told a kinematic body touches it with is its object's move over the
+// step before, its turn included, also for a car that stood still first.
+TEST(Physics, AKinematicBodyTouchesAtTheSpeedOfItsMove) {
+    constexpr float kStep = eng::Time::kFixedStep;
+    struct Case {
+        const char* what;
+        int standsFirst;  // steps
+        Vec3 move;        // per step
+        float yawDegrees; // per step
+        Vec3 zoneAt, zoneSize;
+    };
+    for (const Case& k : {Case{"driving straight", 0, Vec3(0, 0, 0.2f), 0, Vec3(0, 1, 8), Vec3(4, 1, 1)},
+                          Case{"driving off after a stop", 20, Vec3(0, 0, 0.2f), 0, Vec3(0, 1, 8), Vec3(4, 1, 1)},
+                          Case{"round a bend", 0, Vec3(0, 0, 0.2f), 1.5f, Vec3(1.5f, 1, 8), Vec3(1, 1, 1)},
+                          Case{"turning on the spot", 0, Vec3(0), 2, Vec3(1.7f, 1, 0), Vec3(0.4f, 1, 0.5f)},
+                          Case{"turning on the spot after a stop", 20, Vec3(0), 2, Vec3(1.7f, 1, 0), Vec3(0.4f, 1, 0.5f)}}) {
+        SCOPED_TRACE(k.what);
+        Yard y;
+        Object& car = y.box("Car", Vec3(0, 1, 0), Vec3(2, 1.5f, 4));
+        y.body(car, true).useGravity = false;
+        Object& zone = y.box("Zone", k.zoneAt, k.zoneSize);
+        y.body(zone, false, 1000).useGravity = false;
+        Recorder& atZone = y.listen(zone);
+        y.steps(1 + k.standsFirst);
+        ASSERT_TRUE(atZone.log.empty());
+        for (int i = 0; i < 200 && atZone.log.empty(); ++i) {
+            car.setPosition(car.position() + k.move);
+            car.setRotation(glm::angleAxis(glm::radians(k.yawDegrees), eng::kUp) * car.rotation());
+            y.steps(1);
+        }
+        ASSERT_EQ(atZone.log, std::vector<std::string>{"hit Car"});
+        const Vec3 spin = eng::kUp * glm::radians(k.yawDegrees) / kStep;
+        const Vec3 atPoint = k.move / kStep + glm::cross(spin, atZone.last.point - car.position());
+        EXPECT_GT(glm::length(atPoint), 2.f);
+        EXPECT_NEAR(atZone.last.relativeSpeed, glm::length(atPoint), 0.15f);
+    }
+}
+
 // Only the bodies the step moves are kept for Bullet's islands; a body going reorders Bullet's
 // objects, and each body must still sleep and wake with its own island.
 TEST(Physics, BodiesSleepAndWakeByTheirOwnIslandAfterAnotherGoes) {
